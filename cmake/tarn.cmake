@@ -1,0 +1,53 @@
+# Shared CMake helpers.
+
+# tarn_library(name DIR dir [DEPS libs...]): a static library of every .cpp
+# under dir (tests and fuzzers excluded).
+function(tarn_library name)
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "/(tests|fuzz)/")
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    if(T_DEPS)
+      target_link_libraries(${name} INTERFACE ${T_DEPS})
+    endif()
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  if(T_DEPS)
+    target_link_libraries(${name} PUBLIC ${T_DEPS})
+  endif()
+endfunction()
+
+# Runtime libraries carry name records in a linker section and native
+# modules nothing else references, so they are linked whole.
+set(TARN_RUNTIME_LIBS "" CACHE INTERNAL "")
+function(tarn_runtime_library name)
+  set(TARN_RUNTIME_LIBS ${TARN_RUNTIME_LIBS} ${name} CACHE INTERNAL "")
+endfunction()
+
+function(tarn_link_runtime target)
+  foreach(lib ${TARN_RUNTIME_LIBS})
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      else()
+        target_link_libraries(${target} PRIVATE ${lib})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# tarn_gtest(name SOURCES ... [RUNTIME] [DEPS ...]): a GoogleTest executable
+# registered with CTest.  RUNTIME links the whole runtime.
+function(tarn_gtest name)
+  cmake_parse_arguments(T "RUNTIME" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_DEPS})
+  if(T_RUNTIME)
+    tarn_link_runtime(${name})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()
