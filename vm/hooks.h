@@ -26,12 +26,45 @@ struct VmHooks {
   // The function a call of a Symbol without code runs.
   const Function* undefinedFunction = nullptr;
 
+  // The function run for a message nobody answers (also EVAL of a non-block).
+  const Function* noMethod = nullptr;
+
+  // The nation collation of character comparisons (-1, 0, 1 over n bytes);
+  // byte order until it is installed.
+  int (*collate)(const char* a, const char* b, uint32_t n) = nullptr;
+
   // Operator hooks: offered operands before a mismatch error is raised.
   uint16_t (*unaryOperator)(uint8_t opcode, uint16_t errorWord) = nullptr;
   uint16_t (*binaryOperator)(uint8_t opcode, uint16_t errorWord) = nullptr;
 
   // PUSH_SUPER (installed by the object system).
   uint16_t (*pushSuper)() = nullptr;
+
+  // Variable and alias errors (generic 14 / 1003 and 15 / 1002, retry allowed).
+  // Answer 0 (default), 1 (retry) or 0xFFFF (stop).
+  uint16_t (*variableError)(Symbol* name, uint16_t tries) = nullptr;
+  uint16_t (*aliasError)(Symbol* name) = nullptr;
+
+  // Fields (the database layer).  area 0 is the current work area.  Answer -1
+  // when the name is no field there, else a status word; a read pushes the
+  // value, a write pops it.
+  int (*readField)(Symbol* name, uint16_t area) = nullptr;
+  int (*writeField)(Symbol* name, uint16_t area) = nullptr;
+
+  // Array element access (hook slots of the dispatch table).  Answer 0 or an
+  // error word; the defaults are the plain array read and write.
+  uint16_t (*arrayGet)(Item* array, uint32_t index, Item* out) = nullptr;
+  uint16_t (*arrayPut)(Item* array, uint32_t index, const Item* value) = nullptr;
+
+  // The runtime's idle event (EVENT_POLL, the message loop); the collection
+  // test is always run first.
+  void (*idle)() = nullptr;
+
+  // The name of a class handle (procedure names of methods).
+  const char* (*className)(uint16_t classHandle) = nullptr;
+
+  // Set by the object system when it initialises (the leak report reads it).
+  bool objectsInitialised = false;
 };
 
 VmHooks& vmHooks();

@@ -1,0 +1,49 @@
+# Building xBase (.prg) modules into the image.
+#
+#   tarn_add_program(name SOURCES main.prg other.prg ...)
+#       an executable of the modules (the first module first), linked with the runtime
+#   tarn_prg_library(lib SOURCES x.prg ...)
+#       adds the compiled modules to an existing (runtime) library
+#
+# Modules are translated by the runtime-free compiler tarn-prgc into one C++
+# file each, in the build tree.
+include_guard(GLOBAL)
+
+# tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...]): the generated .cpp files.
+function(tarn_prg_compile out_var)
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  set(outputs "")
+  set(include_args "")
+  foreach(dir ${T_INCLUDES})
+    get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND include_args -I ${abs})
+  endforeach()
+  foreach(src ${T_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    string(REGEX REPLACE "\\.[pP][rR][gG]$" "" rel ${rel})
+    set(out ${CMAKE_BINARY_DIR}/prg/${rel}.cpp)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND $<TARGET_FILE:tarn-prgc> compile ${abs} -o ${out} --depfile ${out}.d ${include_args}
+      DEPENDS ${abs} tarn-prgc
+      DEPFILE ${out}.d
+      COMMENT "Compiling xBase module ${src}"
+      VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  set(${out_var} ${outputs} PARENT_SCOPE)
+endfunction()
+
+function(tarn_add_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
+  add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
+  tarn_link_runtime(${name})
+endfunction()
+
+function(tarn_prg_library lib)
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
+  target_sources(${lib} PRIVATE ${cpp})
+endfunction()

@@ -1,0 +1,225 @@
+// CLASS ... ENDCLASS declarations, their class functions and METHOD bodies.
+#include "compiler/module_compiler.h"
+#include "compiler/opcodes.h"
+
+namespace tarn::compiler {
+
+// CLASS name [FROM|INHERIT parent] ... ENDCLASS
+void ModuleCompiler::classDeclaration() {
+  Parser& p = p_;
+  p.next();  // CLASS
+  const Token& name = p.next();
+  ClassDecl cls;
+  cls.name = name.text;
+  cls.pos = name.pos;
+  if (p.acceptWord("FROM") || p.acceptWord("INHERIT")) {
+    if (p.peek().kind != Tok::Ident) return p.errorHere("expected a parent class name");
+    cls.parent = p.next().text;
+  }
+  if (!p.atEol()) return p.errorHere("unexpected '" + p.peek().text + "'");
+  cls.staticIndex = ++staticCount_;
+  int scope = 0;
+  while (true) {
+    p.skipToEol();
+    if (p.atEnd()) {
+      diag_.error(cls.pos, "CLASS " + cls.name + " has no ENDCLASS");
+      return;
+    }
+    p.next();
+    if (p.atEol()) continue;
+    p.clearFailure();
+    const Token& t = p.peek();
+    SourcePos pos = t.pos;
+    if (p.isWord("ENDCLASS") || (t.kind == Tok::Ident && t.text == "END" &&
+                                 p.peek(1).kind == Tok::Ident && p.peek(1).text == "CLASS")) {
+      p.next();
+      if (t.text == "END") p.next();
+      break;
+    }
+    if (t.kind != Tok::Ident) {
+      p.errorHere("unexpected '" + t.text + "' in a class declaration");
+      continue;
+    }
+    if (isOp(p.peek(1), ":")) {
+      if (p.isWord("EXPORTED") || p.isWord("VISIBLE")) scope = 0;
+      else if (p.isWord("HIDDEN")) scope = 1;
+      else if (p.isWord("PROTECTED")) scope = 2;
+      else {
+        p.errorHere("unknown scope " + t.text);
+        continue;
+      }
+      p.next();
+      p.next();
+      continue;
+    }
+    bool classVar = p.isWord("CLASSDATA") || p.isWord("CLASSVAR");
+    if (classVar || p.isWord("DATA") || t.text == "VAR") {
+      p.next();
+      ClassData d{classVar ? 1 : 0, scope, {}, nullptr};
+      do {
+        if (p.peek().kind != Tok::Ident) {
+          p.errorHere("expected a variable name");
+          break;
+        }
+        d.names.push_back(p.next().raw);
+      } while (p.acceptOp(","));
+      if (p.failed()) continue;
+      while (!p.atEol() && !p.failed()) {
+        if (p.acceptWord("AS")) {
+          if (p.peek().kind == Tok::Ident) p.next();
+          continue;
+        }
+        if (p.acceptWord("INIT")) {
+          d.init = p.expression();
+          continue;
+        }
+        if (p.acceptWord("READONLY") || p.acceptWord("RO")) continue;
+        p.errorHere("unexpected '" + p.peek().text + "' in a DATA declaration");
+      }
+      if (p.failed()) continue;
+      ClassData* last = cls.data.empty() ? nullptr : &cls.data.back();
+      if (last && !last->init && !d.init && last->kind == d.kind && last->scope == d.scope)
+        last->names.insert(last->names.end(), d.names.begin(), d.names.end());
+      else
+        cls.data.push_back(std::move(d));
+      continue;
+    }
+    if (p.isWord("METHOD")) {
+      p.next();
+      if (p.peek().kind != Tok::Ident) {
+        p.errorHere("expected a method name");
+        continue;
+      }
+      const Token& m = p.next();
+      if (p.acceptOp("(")) {
+        while (!p.atEol() && !p.acceptOp(")")) p.next();
+      }
+      int kind = 1;
+      if (p.acceptWord("CONSTRUCTOR")) kind = 0;
+      for (const ClassMethod& old : cls.methods)
+        if (old.message == m.text) p.error(m.pos, "method " + m.text + " is declared twice");
+      cls.methods.push_back({m.raw, cls.name + ":" + m.text, kind, scope, m.pos});
+      continue;
+    }
+    if (p.isWord("PUBLIC")) {  // memvars the class function creates on its first call
+      p.next();
+      do {
+        if (p.peek().kind != Tok::Ident) {
+          p.errorHere("expected a name");
+          break;
+        }
+        cls.publics.push_back(p.next().text);
+      } while (p.acceptOp(","));
+      continue;
+    }
+    p.error(pos, "unexpected '" + t.text + "' in a class declaration");
+  }
+  lastClass_ = cls.name;
+  classes_.push_back(std::move(cls));
+  emitClassFunction(classes_.back());
+}
+
+// The class function: define the class on the first call, answer an instance.
+void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
+  beginFunction(cls.name, cls.pos, false);
+  lineMark(cls.pos);
+  int k = cls.staticIndex;
+  emitOp(op::PUSH_STATIC, k);
+  emit(op::PUSH_NIL);
+  emit(op::EXACT_EQUAL);
+  size_t defined = emitJump(op::JUMP_FALSE);
+
+  emitOp(op::PUSH_FUNCTION, callRecord("__CLASSDEF"));
+  emitString(cls.name);
+  std::vector<uint8_t> block = {op::PUSH_FUNCTION};
+  int self = callRecord(cls.name);
+  block.push_back(uint8_t(self & 0xFF));
+  block.push_back(uint8_t(self >> 8));
+  block.insert(block.end(), {op::CALL, 0, 0, op::END_BLOCK});
+  emitOp(op::PUSH_BLOCK, int(block.size()));
+  code_->insert(code_->end(), block.begin(), block.end());
+  if (cls.parent.empty()) {
+    emit(op::PUSH_NIL);
+  } else {
+    emitOp(op::PUSH_FUNCTION, callRecord(cls.parent));
+    emitOp(op::CALL, 0);
+  }
+  emitOp(op::CALL, 3);
+  emitOp(op::POP_STATIC, k);
+
+  for (const ClassData& d : cls.data) {
+    emitOp(op::PUSH_FUNCTION, callRecord("__CLASSDAT"));
+    emitOp(op::PUSH_STATIC, k);
+    emitInteger(d.kind, cls.pos);
+    emitInteger(d.scope, cls.pos);
+    for (const std::string& n : d.names) emitString(n);
+    emitOp(op::ARRAY_BUILD, int(d.names.size()));
+    emitValueOrNil(d.init.get());
+    emitOp(op::DO, 5);
+  }
+  for (const ClassMethod& m : cls.methods) {
+    emitOp(op::PUSH_FUNCTION, callRecord("__CLASSMET"));
+    emitOp(op::PUSH_STATIC, k);
+    emitInteger(m.kind, cls.pos);
+    emitInteger(m.scope, cls.pos);
+    emitString(m.message);
+    std::vector<uint8_t> body = {op::PUSH_FUNCTION};
+    int fnRec = callRecord(m.function);
+    body.push_back(uint8_t(fnRec & 0xFF));
+    body.push_back(uint8_t(fnRec >> 8));
+    body.insert(body.end(), {op::CALL, 0, 0, op::END_BLOCK});
+    emitOp(op::PUSH_BLOCK, int(body.size()));
+    code_->insert(code_->end(), body.begin(), body.end());
+    emitString(m.function);
+    emitOp(op::DO, 6);
+  }
+  if (!cls.publics.empty()) {
+    for (const std::string& n : cls.publics) emitOp(op::PUSH_SYMBOL, publicRecord(n));
+    emitOp(op::PUBLIC, int(cls.publics.size()));
+  }
+  patchJump(defined, here(), cls.pos);
+  emitOp(op::PUSH_FUNCTION, callRecord("__CLASSOBJ"));
+  emitOp(op::PUSH_STATIC, k);
+  emitOp(op::CALL, 1);
+  emit(op::POP_RETURN);
+  fn_->returns.push_back(emitJump(op::JUMP));
+  endFunction();
+}
+
+// METHOD name[(params)] [CLASS cls]: the module-private function CLS:NAME.
+void ModuleCompiler::methodImplementation() {
+  Parser& p = p_;
+  p.next();  // METHOD
+  const Token& name = p.next();
+  size_t paramsAt = p.position();
+  std::string cls = lastClass_;
+  // parameters first, then an optional CLASS clause
+  std::string fnName;
+  {
+    Parser look = p;
+    if (look.acceptOp("(")) {
+      while (!look.atEol() && !look.acceptOp(")")) look.next();
+    }
+    if (look.acceptWord("CLASS")) {
+      if (look.peek().kind != Tok::Ident) return p.errorHere("expected a class name after CLASS");
+      cls = look.peek().text;
+    }
+  }
+  (void)paramsAt;
+  if (cls.empty()) return p.error(name.pos, "METHOD " + name.text + " outside a class");
+  fnName = cls + ":" + name.text;
+  bool declared = false;
+  for (const ClassDecl& c : classes_)
+    if (c.name == cls)
+      for (const ClassMethod& m : c.methods) declared = declared || m.function == fnName;
+  beginFunction(fnName, name.pos, true);
+  parseParams();
+  if (p.acceptWord("CLASS")) p.next();
+  if (!declared) {
+    bool known = false;
+    for (const ClassDecl& c : classes_) known = known || c.name == cls;
+    if (known) p.error(name.pos, "method " + name.text + " is not declared in CLASS " + cls);
+  }
+}
+
+}  // namespace tarn::compiler

@@ -1,0 +1,27 @@
+// The source compiler's entry point: .prg text in, a compiled Module out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/diagnostic.h"
+#include "compiler/module.h"
+#include "compiler/preprocessor.h"
+
+namespace tarn::compiler {
+
+struct CompileOptions {
+  PreprocessOptions preprocess;
+};
+
+// Compiles one module.  On any error returns nothing and leaves the errors in
+// diag.  `included` receives the files read through #include.
+std::optional<Module> compileModule(const std::string& path, const std::string& text,
+                                    const CompileOptions& options, Diagnostics& diag,
+                                    std::vector<std::string>* included = nullptr);
+
+// Reads a file from disk (the usual FileReader).
+bool readFile(const std::string& path, std::string& bytes);
+
+}  // namespace tarn::compiler

@@ -1,0 +1,495 @@
+// Code generation for expressions: variables, operators, calls, sends, blocks.
+#include <cstring>
+
+#include "compiler/inline_table.h"
+#include "compiler/module_compiler.h"
+#include "compiler/opcodes.h"
+
+namespace tarn::compiler {
+namespace {
+
+uint8_t binaryOpcode(const std::string& o) {
+  static const struct {
+    const char* text;
+    uint8_t code;
+  } kOps[] = {{"+", op::PLUS},          {"-", op::MINUS},          {"*", op::MULT},
+              {"/", op::DIVIDE},        {"%", op::MODULUS},        {"^", op::POWER},
+              {"=", op::EQUAL},         {"==", op::EXACT_EQUAL},   {"<>", op::NOT_EQUAL},
+              {"<", op::LESS},          {"<=", op::LESS_EQUAL},    {">", op::GREATER},
+              {">=", op::GREATER_EQUAL}, {"$", op::INSTRING}};
+  for (const auto& e : kOps)
+    if (o == e.text) return e.code;
+  return 0;
+}
+
+bool isMemvarAlias(const std::string& n) {
+  return n == "M" || n == "MEMV" || n == "MEMVA" || n == "MEMVAR";
+}
+bool isFieldAlias(const std::string& n) {
+  return n == "FIEL" || n == "FIELD" || n == "_FIE" || n == "_FIEL" || n == "_FIELD";
+}
+
+}  // namespace
+
+// --- variables ---------------------------------------------------------------------------------
+
+ModuleCompiler::VarRef ModuleCompiler::resolve(const std::string& name, SourcePos pos) {
+  if (!blocks_.empty()) {
+    const BlockScope& inner = blocks_.back();
+    for (size_t i = 0; i < inner.params.size(); ++i)
+      if (inner.params[i] == name) return {VarKind::Local, int(i) + 1};
+    for (size_t b = 0; b + 1 < blocks_.size(); ++b)
+      for (const std::string& pn : blocks_[b].params)
+        if (pn == name)
+          p_.error(pos, "a nested codeblock cannot use parameter " + name +
+                            " of its enclosing codeblock");
+  }
+  if (fn_) {
+    for (const Local& l : fn_->locals) {
+      if (l.name != name) continue;
+      if (inStaticInit_) {
+        p_.error(pos, "a static initialiser cannot use local " + name);
+        return {VarKind::Local, l.index};
+      }
+      if (blocks_.empty()) return {VarKind::Local, l.index};
+      for (BlockScope& b : blocks_) b.outer = true;
+      return {VarKind::OuterLocal, l.index};
+    }
+    auto s = fn_->statics.find(name);
+    if (s != fn_->statics.end()) return {VarKind::Static, s->second};
+  }
+  auto s = fileStatics_.find(name);
+  if (s != fileStatics_.end()) return {VarKind::Static, s->second};
+  const std::map<std::string, std::string>* fieldTables[2] = {fn_ ? &fn_->fields : nullptr,
+                                                             &fileFields_};
+  for (auto* t : fieldTables) {
+    if (!t) continue;
+    auto f = t->find(name);
+    if (f != t->end())
+      return {f->second.empty() ? VarKind::Field : VarKind::AliasField, publicRecord(name),
+              f->second};
+  }
+  if ((fn_ && fn_->memvars.count(name)) || fileMemvars_.count(name))
+    return {VarKind::Memvar, publicRecord(name)};
+  if (name == "SELF" || name == "SUPER") return {VarKind::Undeclared, -1};
+  return {VarKind::Undeclared, publicRecord(name)};
+}
+
+void ModuleCompiler::emitName(const Expr& e) {
+  VarRef v = resolve(e.text, e.pos);
+  if (v.kind == VarKind::Undeclared && (e.text == "SELF" || e.text == "SUPER")) {
+    emit(e.text == "SELF" ? op::PUSH_SELF : op::PUSH_SUPER);
+    return;
+  }
+  switch (v.kind) {
+    case VarKind::Local: return emitOp(op::PUSH_LOCAL, v.index);
+    case VarKind::OuterLocal: return emitOp(op::PUSH_OUTER_LOCAL, v.index);
+    case VarKind::Static: return emitOp(op::PUSH_STATIC, v.index);
+    case VarKind::Field: return emitOp(op::PUSH_FIELD, v.index);
+    case VarKind::AliasField:
+      emitOp(op::PUSH_ALIAS, publicRecord(v.alias));
+      return emitOp(op::PUSH_ALIAS_FIELD, v.index);
+    case VarKind::Memvar: return emitOp(op::PUSH_MEMVAR, v.index);
+    case VarKind::Undeclared: return emitOp(op::PUSH_VARIABLE, v.index);
+  }
+}
+
+void ModuleCompiler::emitRef(const std::string& name, SourcePos pos) {
+  VarRef v = resolve(name, pos);
+  if (v.index < 0) return p_.error(pos, name + " cannot be passed by reference");
+  switch (v.kind) {
+    case VarKind::Local: return emitOp(op::PUSH_LOCAL_REF, v.index);
+    case VarKind::OuterLocal: return emitOp(op::PUSH_OUTER_LOCAL_REF, v.index);
+    case VarKind::Static: return emitOp(op::PUSH_STATIC_REF, v.index);
+    case VarKind::Memvar:
+    case VarKind::Undeclared: return emitOp(op::PUSH_MEMVAR_REF, v.index);
+    case VarKind::Field:
+    case VarKind::AliasField: p_.error(pos, "a field cannot be passed by reference"); return;
+  }
+}
+
+// Value on the stack top is stored into the target and consumed.
+void ModuleCompiler::emitStoreTop(const Expr& t) {
+  switch (t.kind) {
+    case ExprKind::Name: {
+      VarRef v = resolve(t.text, t.pos);
+      if (v.index < 0) return p_.error(t.pos, "cannot assign to " + t.text);
+      switch (v.kind) {
+        case VarKind::Local: return emitOp(op::POP_LOCAL, v.index);
+        case VarKind::OuterLocal: return emitOp(op::POP_OUTER_LOCAL, v.index);
+        case VarKind::Static: return emitOp(op::POP_STATIC, v.index);
+        case VarKind::Field: return emitOp(op::POP_FIELD, v.index);
+        case VarKind::AliasField:
+          emitOp(op::PUSH_ALIAS, publicRecord(v.alias));
+          return emitOp(op::POP_ALIAS_FIELD, v.index);
+        case VarKind::Memvar:
+        case VarKind::Undeclared: return emitOp(op::POP_MEMVAR, v.index);
+      }
+      return;
+    }
+    case ExprKind::Index: {
+      emitExpr(*t.left);
+      for (size_t i = 0; i + 1 < t.kids.size(); ++i) {
+        const Expr& ix = *t.kids[i];
+        if (ix.kind == ExprKind::Number && ix.isInt && ix.ival >= 0 && ix.ival <= 9999) {
+          emitOp(op::ARRAY_GET_AT, int(ix.ival));
+        } else {
+          emitExpr(ix);
+          emit(op::ARRAY_GET);
+        }
+      }
+      const Expr& last = *t.kids.back();
+      if (last.kind == ExprKind::Number && last.isInt && last.ival >= 0 && last.ival <= 9999) {
+        emitOp(op::ARRAY_PUT_AT, int(last.ival));
+      } else {
+        emitExpr(last);
+        emit(op::ARRAY_PUT);
+      }
+      return;
+    }
+    case ExprKind::Alias: {
+      const Expr& a = *t.left;
+      const Expr& right = *t.kids[0];
+      if (right.kind == ExprKind::Macro) {
+        if (a.kind == ExprKind::Name) emitString(a.text);
+        else emitExpr(a);
+        emitMacroText(right);
+        emit(op::MACRO_POP_ALIASED);
+        return;
+      }
+      if (a.kind == ExprKind::Name && isMemvarAlias(a.text))
+        return emitOp(op::POP_MEMVAR, publicRecord(right.text));
+      if (a.kind == ExprKind::Name && isFieldAlias(a.text))
+        return emitOp(op::POP_FIELD, publicRecord(right.text));
+      if (a.kind == ExprKind::Name) {
+        emitOp(op::PUSH_ALIAS, publicRecord(a.text));
+        return emitOp(op::POP_ALIAS_FIELD, publicRecord(right.text));
+      }
+      if (a.kind == ExprKind::Macro) {
+        emitMacroText(a);
+        emit(op::MACRO_ALIAS);
+        return emitOp(op::POP_ALIAS_FIELD, publicRecord(right.text));
+      }
+      // (n)->x := v : the value moves under the selected area and back
+      emitExpr(a);
+      emitString(right.text);
+      emit(op::MACRO_POP_ALIASED);
+      return;
+    }
+    case ExprKind::Macro:
+      emitMacroText(t);
+      emit(op::MACRO_POP);
+      return;
+    case ExprKind::MacroExpr:
+      emitExpr(*t.left);
+      emit(op::MACRO_POP);
+      return;
+    default:
+      p_.error(t.pos, "cannot assign to this expression");
+  }
+}
+
+bool ModuleCompiler::assignable(const Expr& t) {
+  switch (t.kind) {
+    case ExprKind::Name:
+    case ExprKind::Index:
+    case ExprKind::Send:
+    case ExprKind::Macro:
+    case ExprKind::MacroExpr:
+      return true;
+    case ExprKind::Alias:
+      return !t.flag;
+    default:
+      return false;
+  }
+}
+
+// The macro text of &name (the variable's value) or &name.suffix (expanded at run time).
+void ModuleCompiler::emitMacroText(const Expr& m) {
+  if (m.flag) {
+    Expr name;
+    name.kind = ExprKind::Name;
+    name.pos = m.pos;
+    name.text = m.text.substr(1);
+    emitName(name);
+    return;
+  }
+  emitString(m.text);
+}
+
+// --- expressions -----------------------------------------------------------------------
+
+void ModuleCompiler::emitValueOrNil(const Expr* e) {
+  if (e) emitExpr(*e);
+  else emit(op::PUSH_NIL);
+}
+
+void ModuleCompiler::emitArg(const Expr* a) {
+  if (a && a->kind == ExprKind::Ref) return emitRef(a->text, a->pos);
+  emitValueOrNil(a);
+}
+
+void ModuleCompiler::emitArgs(const std::vector<ExprPtr>& args) {
+  if (args.size() > 65535) p_.error({}, "too many arguments");
+  for (const auto& a : args) emitArg(a.get());
+}
+
+void ModuleCompiler::emitNumber(const Expr& e) {
+  if (e.isInt && e.ival >= -32768 && e.ival <= 32767 && double(e.ival) == e.num) {
+    if (e.ival >= 0 || e.ival < 0) {
+      if (e.ival == 0) return emit(op::PUSH_ZERO);
+      if (e.ival == 1) return emit(op::PUSH_ONE);
+      if (e.ival >= 2 && e.ival <= 9999) return emitOp(op::PUSH_WORD, int(e.ival));
+      return emitOp(op::PUSH_INT, int(e.ival));
+    }
+  }
+  emit(op::PUSH_DOUBLE);
+  emit(uint8_t(std::min(e.width, 255)));
+  emit(uint8_t(std::min(e.decimals, 255)));
+  uint64_t bits;
+  std::memcpy(&bits, &e.num, 8);
+  for (int i = 0; i < 8; ++i) emit(uint8_t(bits >> (8 * i)));
+}
+
+void ModuleCompiler::emitBlock(const Expr& e) {
+  if (e.params.size() > 255) return p_.error(e.pos, "too many codeblock parameters");
+  std::vector<uint8_t> body;
+  std::vector<uint8_t>* save = code_;
+  code_ = &body;
+  blocks_.push_back({e.params, false});
+  if (!e.params.empty()) {
+    emit(op::FRAME);
+    emit(uint8_t(e.params.size()));
+    emit(0);
+  }
+  for (size_t i = 0; i < e.kids.size(); ++i) {
+    if (i > 0) emit(op::POP);
+    emitExpr(*e.kids[i]);
+  }
+  emit(op::END_BLOCK);
+  bool outer = blocks_.back().outer;
+  blocks_.pop_back();
+  code_ = save;
+  if (body.size() > 65535) return p_.error(e.pos, "codeblock too long");
+  emitOp(op::PUSH_BLOCK, int(body.size()));
+  code_->insert(code_->end(), body.begin(), body.end());
+  if (outer) emit(op::DETACH_LOCALS);
+}
+
+void ModuleCompiler::emitCall(const Expr& e, bool keep) {
+  if (e.left) {  // &name(...) / &(expr)(...)
+    if (e.left->kind == ExprKind::Macro) emitMacroText(*e.left);
+    else emitExpr(*e.left->left);
+    emit(op::MACRO_SYMBOL);
+    emit(op::PUSH_NIL);
+    emitArgs(e.kids);
+    emitOp(keep ? op::CALL : op::DO, int(e.kids.size()));
+    return;
+  }
+  const InlineFunction* in = findInline(e.text);
+  if (in) {
+    int n = int(e.kids.size());
+    if (n < in->minArgs || (in->maxArgs >= 0 && n > in->maxArgs)) {
+      p_.error(e.pos, "wrong number of arguments for " + std::string(in->name) + "()");
+      return;
+    }
+    if (in->opcode[0] == op::EVAL_BLOCK) {
+      emitOp(op::PUSH_SYMBOL, publicRecord("EVAL"));
+      emitArgs(e.kids);
+      emitOp(op::EVAL_BLOCK, n - 1);
+    } else {
+      for (const auto& a : e.kids) {
+        if (a && a->kind == ExprKind::Ref)
+          return p_.error(a->pos, "'@' is not allowed for " + std::string(in->name) + "()");
+        emitValueOrNil(a.get());
+      }
+      emit(in->opcode[n - in->minArgs]);
+    }
+    if (!keep && in->opcode[0] != op::BREAK) emit(op::POP);
+    return;
+  }
+  emitOp(op::PUSH_FUNCTION, callRecord(e.text));
+  emitArgs(e.kids);
+  emitOp(keep ? op::CALL : op::DO, int(e.kids.size()));
+}
+
+void ModuleCompiler::emitSend(const Expr& e) {
+  emitOp(op::PUSH_SYMBOL, publicRecord(e.text));
+  if (e.left) emitExpr(*e.left);
+  else emit(op::PUSH_WITH_OBJECT);
+  emitArgs(e.kids);
+  emitOp(op::SEND, int(e.kids.size()));
+}
+
+void ModuleCompiler::emitIndex(const Expr& e) {
+  emitExpr(*e.left);
+  for (const auto& ix : e.kids) {
+    if (ix->kind == ExprKind::Number && ix->isInt && ix->ival >= 0 && ix->ival <= 9999) {
+      emitOp(op::ARRAY_GET_AT, int(ix->ival));
+    } else {
+      emitExpr(*ix);
+      emit(op::ARRAY_GET);
+    }
+  }
+}
+
+void ModuleCompiler::emitAlias(const Expr& e) {
+  const Expr& a = *e.left;
+  const Expr& right = *e.kids[0];
+  if (e.flag) {  // alias->( expressions )
+    if (a.kind == ExprKind::Name) emitOp(op::PUSH_ALIAS, publicRecord(a.text));
+    else if (a.kind == ExprKind::Macro) emitMacroText(a), emit(op::MACRO_ALIAS);
+    else emitExpr(a);
+    emit(op::ALIAS_SELECT);
+    emitExpr(right);
+    emit(op::ALIAS_RESTORE);
+    return;
+  }
+  if (right.kind == ExprKind::Macro) {
+    if (a.kind == ExprKind::Name) emitString(a.text);
+    else emitExpr(a);
+    emitMacroText(right);
+    emit(op::MACRO_PUSH_ALIASED);
+    return;
+  }
+  if (a.kind == ExprKind::Name && isMemvarAlias(a.text))
+    return emitOp(op::PUSH_MEMVAR, publicRecord(right.text));
+  if (a.kind == ExprKind::Name && isFieldAlias(a.text))
+    return emitOp(op::PUSH_FIELD, publicRecord(right.text));
+  if (a.kind == ExprKind::Name) {
+    emitOp(op::PUSH_ALIAS, publicRecord(a.text));
+    return emitOp(op::PUSH_ALIAS_FIELD, publicRecord(right.text));
+  }
+  if (a.kind == ExprKind::Macro) {
+    emitMacroText(a);
+    emit(op::MACRO_ALIAS);
+    return emitOp(op::PUSH_ALIAS_FIELD, publicRecord(right.text));
+  }
+  emitExpr(a);
+  emit(op::ALIAS_SELECT);
+  emitOp(op::PUSH_FIELD, publicRecord(right.text));
+  emit(op::ALIAS_RESTORE);
+}
+
+void ModuleCompiler::emitAssign(const Expr& e, bool keep) {
+  const Expr& target = *e.left;
+  const Expr& value = *e.kids[0];
+  if (!assignable(target)) return p_.error(target.pos, "cannot assign to this expression");
+  uint8_t arith = e.op == ":=" ? 0 : binaryOpcode(e.op.substr(0, e.op.size() - 1));
+  if (target.kind == ExprKind::Send) {
+    emitOp(op::PUSH_SYMBOL, publicRecord("_" + target.text));
+    if (target.left) emitExpr(*target.left);
+    else emit(op::PUSH_WITH_OBJECT);
+    if (!target.kids.empty()) return p_.error(target.pos, "cannot assign to a message with arguments");
+    if (arith) emitSend(target);
+    emitExpr(value);
+    if (arith) emit(arith);
+    emitOp(op::SEND, 1);
+    if (!keep) emit(op::POP);
+    return;
+  }
+  if (arith) emitExpr(target);
+  emitExpr(value);
+  if (arith) emit(arith);
+  if (keep) emit(op::DUP);
+  emitStoreTop(target);
+}
+
+void ModuleCompiler::emitIncDec(const Expr& e, bool keep) {
+  const Expr& target = *e.left;
+  if (!assignable(target)) return p_.error(target.pos, "++ and -- need a variable");
+  uint8_t step = e.op == "++" ? op::INC : op::DEC;
+  if (target.kind == ExprKind::Send) {
+    if (!target.kids.empty()) return p_.error(target.pos, "cannot assign to a message with arguments");
+    emitOp(op::PUSH_SYMBOL, publicRecord("_" + target.text));
+    if (target.left) emitExpr(*target.left);
+    else emit(op::PUSH_WITH_OBJECT);
+    emitSend(target);
+    emit(step);
+    emitOp(op::SEND, 1);
+    if (!keep) return emit(op::POP);
+    if (!e.flag) emit(step == op::INC ? op::DEC : op::INC);  // postfix answers the old value
+    return;
+  }
+  emitExpr(target);
+  if (keep && !e.flag) emit(op::DUP);
+  emit(step);
+  if (keep && e.flag) emit(op::DUP);
+  emitStoreTop(target);
+}
+
+void ModuleCompiler::emitStatementExpr(const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Assign: return emitAssign(e, false);
+    case ExprKind::IncDec: return emitIncDec(e, false);
+    case ExprKind::Call: return emitCall(e, false);
+    default:
+      emitExpr(e);
+      emit(op::POP);
+  }
+}
+
+void ModuleCompiler::emitExpr(const Expr& e) {
+  if (p_.failed()) return;
+  switch (e.kind) {
+    case ExprKind::Nil: return emit(op::PUSH_NIL);
+    case ExprKind::Number: return emitNumber(e);
+    case ExprKind::String: return emitString(e.text);
+    case ExprKind::Logical: return emit(e.flag ? op::PUSH_TRUE : op::PUSH_FALSE);
+    case ExprKind::Array:
+      if (e.kids.size() > 65535) return p_.error(e.pos, "array literal too long");
+      for (const auto& k : e.kids) emitValueOrNil(k.get());
+      return emitOp(op::ARRAY_BUILD, int(e.kids.size()));
+    case ExprKind::Block: return emitBlock(e);
+    case ExprKind::Name: return emitName(e);
+    case ExprKind::Ref: return p_.error(e.pos, "'@' is only allowed for arguments");
+    case ExprKind::Index: return emitIndex(e);
+    case ExprKind::Call: return emitCall(e, true);
+    case ExprKind::List:
+      for (size_t i = 0; i < e.kids.size(); ++i) {
+        if (i > 0) emit(op::POP);
+        emitExpr(*e.kids[i]);
+      }
+      return;
+    case ExprKind::Send: return emitSend(e);
+    case ExprKind::Alias: return emitAlias(e);
+    case ExprKind::Assign: return emitAssign(e, true);
+    case ExprKind::Binary:
+      emitExpr(*e.left);
+      emitExpr(*e.kids[0]);
+      return emit(binaryOpcode(e.op));
+    case ExprKind::Negate:
+      emitExpr(*e.left);
+      return emit(op::NEGATE);
+    case ExprKind::Not:
+      emitExpr(*e.left);
+      return emit(op::NOT);
+    case ExprKind::And:
+    case ExprKind::Or: {
+      emitExpr(*e.left);
+      size_t j = emitJump(e.kind == ExprKind::And ? op::JUMP_FALSE_KEEP : op::JUMP_TRUE_KEEP);
+      emitExpr(*e.kids[0]);
+      return patchJump(j, here(), e.pos);
+    }
+    case ExprKind::IncDec: return emitIncDec(e, true);
+    case ExprKind::Self: return emit(op::PUSH_SELF);
+    case ExprKind::Super: return emit(op::PUSH_SUPER);
+    case ExprKind::Macro:
+      emitMacroText(e);
+      return emit(op::MACRO_PUSH);
+    case ExprKind::MacroExpr:
+      emitExpr(*e.left);
+      return emit(op::MACRO_PUSH);
+    case ExprKind::Iif: {
+      emitValueOrNil(e.kids[0].get());
+      size_t f = emitJump(op::JUMP_FALSE);
+      emitValueOrNil(e.kids[1].get());
+      size_t end = emitJump(op::JUMP);
+      patchJump(f, here(), e.pos);
+      emitValueOrNil(e.kids[2].get());
+      return patchJump(end, here(), e.pos);
+    }
+  }
+}
+
+}  // namespace tarn::compiler

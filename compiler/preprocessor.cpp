@@ -1,0 +1,303 @@
+#include "compiler/preprocessor.h"
+
+#include <set>
+
+#include "compiler/lexer.h"
+
+namespace tarn::compiler {
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr int kMaxExpansionDepth = 64;
+constexpr size_t kMaxTokens = 4'000'000;
+
+struct Define {
+  bool function = false;
+  std::vector<std::string> params;
+  TokenList body;
+};
+
+std::string dirOf(const std::string& path) {
+  size_t s = path.find_last_of('/');
+  return s == std::string::npos ? std::string() : path.substr(0, s + 1);
+}
+
+class Preprocessor {
+ public:
+  Preprocessor(const PreprocessOptions& options, Diagnostics& diag,
+               std::vector<std::string>* included)
+      : opt_(options), diag_(diag), included_(included) {
+    for (const auto& [name, value] : options.defines) {
+      Define d;
+      if (!value.empty()) {
+        Diagnostics scratch;
+        TokenList toks = lexSource(value, -1, scratch);
+        for (Token& t : toks)
+          if (t.kind != Tok::Eol && t.kind != Tok::End) d.body.push_back(t);
+      }
+      defines_[name] = d;
+    }
+  }
+
+  TokenList run(const std::string& path, const std::string& text) {
+    file(path, text, 0);
+    Token end;
+    end.kind = Tok::End;
+    out_.push_back(end);
+    return std::move(out_);
+  }
+
+ private:
+  void file(const std::string& path, const std::string& text, int depth) {
+    int id = diag_.addFile(path);
+    TokenList toks = lexSource(text, id, diag_);
+    size_t i = 0;
+    size_t condDepth = conds_.size();
+    while (i < toks.size() && toks[i].kind != Tok::End) {
+      size_t e = i;
+      while (toks[e].kind != Tok::Eol && toks[e].kind != Tok::End) ++e;
+      TokenList line(toks.begin() + i, toks.begin() + e);
+      i = e < toks.size() && toks[e].kind == Tok::Eol ? e + 1 : e;
+      if (line.empty()) continue;
+      if (isOp(line[0], "#")) {
+        directive(line, path, depth);
+        continue;
+      }
+      if (!active()) continue;
+      expandLine(line);
+      if (out_.size() > kMaxTokens) {
+        diag_.error(line[0].pos, "source too large");
+        return;
+      }
+    }
+    if (conds_.size() > condDepth) {
+      diag_.error(toks.back().pos, "#ifdef without #endif");
+      conds_.resize(condDepth);
+    }
+  }
+
+  bool active() const {
+    for (const Cond& c : conds_)
+      if (!c.taking) return false;
+    return true;
+  }
+
+  struct Cond {
+    bool taking;
+    bool seenElse;
+  };
+
+  void directive(const TokenList& line, const std::string& path, int depth) {
+    if (line.size() < 2 || line[1].kind != Tok::Ident || line[1].spaceBefore) {
+      if (active()) diag_.error(line[0].pos, "malformed preprocessor directive");
+      return;
+    }
+    const std::string& word = line[1].text;
+    if (word == "IFDEF" || word == "IFNDEF") {
+      bool parent = active();
+      if (line.size() < 3 || line[2].kind != Tok::Ident) {
+        if (parent) diag_.error(line[1].pos, "#" + lower(word) + " needs a name");
+        conds_.push_back({false, false});
+        return;
+      }
+      bool defined = defines_.count(line[2].raw) > 0;
+      conds_.push_back({word == "IFDEF" ? defined : !defined, false});
+      return;
+    }
+    if (word == "ELSE") {
+      if (conds_.empty() || conds_.back().seenElse) {
+        diag_.error(line[1].pos, "#else without #ifdef");
+        return;
+      }
+      conds_.back().seenElse = true;
+      conds_.back().taking = !conds_.back().taking;
+      return;
+    }
+    if (word == "ENDIF") {
+      if (conds_.empty()) {
+        diag_.error(line[1].pos, "#endif without #ifdef");
+        return;
+      }
+      conds_.pop_back();
+      return;
+    }
+    if (!active()) return;
+    if (word == "DEFINE") return define(line);
+    if (word == "UNDEF") {
+      if (line.size() >= 3 && line[2].kind == Tok::Ident) defines_.erase(line[2].raw);
+      else diag_.error(line[1].pos, "#undef needs a name");
+      return;
+    }
+    if (word == "INCLUDE") return include(line, path, depth);
+    if (word == "ERROR") {
+      diag_.error(line[1].pos, "#error");
+      return;
+    }
+    diag_.error(line[1].pos, "unknown preprocessor directive #" + lower(word));
+  }
+
+  static std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+  }
+
+  void define(const TokenList& line) {
+    if (line.size() < 3 || line[2].kind != Tok::Ident) {
+      diag_.error(line[1].pos, "#define needs a name");
+      return;
+    }
+    Define d;
+    size_t k = 3;
+    if (k < line.size() && isOp(line[k], "(") && !line[k].spaceBefore) {
+      d.function = true;
+      ++k;
+      bool ok = false;
+      while (k < line.size()) {
+        if (isOp(line[k], ")")) {
+          ok = true;
+          ++k;
+          break;
+        }
+        if (line[k].kind != Tok::Ident) break;
+        d.params.push_back(line[k].text);
+        ++k;
+        if (k < line.size() && isOp(line[k], ",")) ++k;
+        else if (!(k < line.size() && isOp(line[k], ")"))) break;
+      }
+      if (!ok) {
+        diag_.error(line[2].pos, "malformed #define parameter list");
+        return;
+      }
+    }
+    d.body.assign(line.begin() + k, line.end());
+    defines_[line[2].raw] = std::move(d);
+  }
+
+  void include(const TokenList& line, const std::string& path, int depth) {
+    if (line.size() < 3 || line[2].kind != Tok::String) {
+      diag_.error(line[1].pos, "#include needs a quoted file name");
+      return;
+    }
+    if (depth >= kMaxIncludeDepth) {
+      diag_.error(line[1].pos, "#include nested too deeply");
+      return;
+    }
+    const std::string& name = line[2].text;
+    std::vector<std::string> candidates;
+    if (!name.empty() && name[0] == '/') {
+      candidates.push_back(name);
+    } else {
+      candidates.push_back(dirOf(path) + name);
+      for (const std::string& d : opt_.includeDirs)
+        candidates.push_back(d.empty() || d.back() == '/' ? d + name : d + "/" + name);
+    }
+    std::string bytes;
+    for (const std::string& c : candidates) {
+      if (opt_.reader && opt_.reader(c, bytes)) {
+        if (included_) included_->push_back(c);
+        file(c, bytes, depth + 1);
+        return;
+      }
+    }
+    diag_.error(line[2].pos, "cannot open include file \"" + name + "\"");
+  }
+
+  // Appends the line with its defines expanded, then a statement end.
+  void expandLine(const TokenList& line) {
+    std::set<std::string> hidden;
+    expand(line, hidden, 0, out_);
+    Token eol;
+    eol.kind = Tok::Eol;
+    eol.pos = line.back().pos;
+    out_.push_back(eol);
+  }
+
+  void expand(const TokenList& in, std::set<std::string>& hidden, int depth, TokenList& out) {
+    for (size_t i = 0; i < in.size(); ++i) {
+      const Token& t = in[i];
+      auto it = t.kind == Tok::Ident ? defines_.find(t.raw) : defines_.end();
+      if (it == defines_.end() || hidden.count(t.raw)) {
+        out.push_back(t);
+        continue;
+      }
+      if (depth >= kMaxExpansionDepth) {
+        diag_.error(t.pos, "#define expansion nested too deeply");
+        return;
+      }
+      const Define& d = it->second;
+      TokenList body;
+      if (!d.function) {
+        body = d.body;
+      } else {
+        if (i + 1 >= in.size() || !isOp(in[i + 1], "(")) {
+          out.push_back(t);
+          continue;
+        }
+        std::vector<TokenList> args;
+        size_t k = i + 2;
+        int level = 0;
+        args.emplace_back();
+        bool closed = false;
+        for (; k < in.size(); ++k) {
+          const Token& a = in[k];
+          if (a.kind == Tok::Op && (a.text == "(" || a.text == "[" || a.text == "{")) ++level;
+          if (a.kind == Tok::Op && (a.text == ")" || a.text == "]" || a.text == "}")) {
+            if (level == 0 && a.text == ")") {
+              closed = true;
+              break;
+            }
+            --level;
+          }
+          if (level == 0 && isOp(a, ",")) {
+            args.emplace_back();
+            continue;
+          }
+          args.back().push_back(a);
+        }
+        if (!closed) {
+          diag_.error(t.pos, "unclosed argument list of " + t.raw);
+          return;
+        }
+        if (args.size() == 1 && args[0].empty() && d.params.empty()) args.clear();
+        if (args.size() != d.params.size()) {
+          diag_.error(t.pos, t.raw + " expects " + std::to_string(d.params.size()) +
+                                 " arguments");
+          i = k;
+          continue;
+        }
+        for (const Token& b : d.body) {
+          size_t p = 0;
+          if (b.kind == Tok::Ident)
+            while (p < d.params.size() && d.params[p] != b.text) ++p;
+          if (b.kind == Tok::Ident && p < d.params.size())
+            body.insert(body.end(), args[p].begin(), args[p].end());
+          else
+            body.push_back(b);
+        }
+        i = k;
+      }
+      for (Token& b : body) b.pos = t.pos;
+      if (!body.empty()) body[0].spaceBefore = t.spaceBefore;
+      hidden.insert(t.raw);
+      expand(body, hidden, depth + 1, out);
+      hidden.erase(t.raw);
+    }
+  }
+
+  const PreprocessOptions& opt_;
+  Diagnostics& diag_;
+  std::vector<std::string>* included_;
+  std::map<std::string, Define> defines_;
+  std::vector<Cond> conds_;
+  TokenList out_;
+};
+
+}  // namespace
+
+TokenList preprocess(const std::string& path, const std::string& text,
+                     const PreprocessOptions& options, Diagnostics& diag,
+                     std::vector<std::string>* included) {
+  return Preprocessor(options, diag, included).run(path, text);
+}
+
+}  // namespace tarn::compiler

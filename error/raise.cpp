@@ -1,0 +1,152 @@
+// RaiseError and the raising operations built on it.
+#include "error/raise.h"
+
+#include <cstdio>
+
+#include "error/errorobject.h"
+#include "error/errorsystem.h"
+#include "image/console.h"
+#include "image/module.h"
+#include "vm/fallback.h"
+#include "vm/interp.h"
+#include "vm/native.h"
+#include "vm/stack.h"
+
+namespace tarn {
+
+namespace {
+
+const char* runningName() {
+  Symbol* sym = vm.frame && vm.frame != evalStack.base ? frameSide(vm.frame).procSymbol : nullptr;
+  return sym && sym->name ? sym->name : "";
+}
+
+[[noreturn]] void noErrorBlock() {
+  char where[128];
+  currentPosition(where, sizeof where);
+  char text[192];
+  int len = std::snprintf(text, sizeof text, "\r\nNo ERRORBLOCK() for error at: %s", where);
+  diagnosticWrite(text, size_t(len < int(sizeof text) ? len : int(sizeof text) - 1));
+  terminate(1);
+}
+
+bool returnedLogical(bool value) {
+  const Item& r = *returnSlot();
+  return isLogical(r) && (r.v.i != 0) == value;
+}
+
+// The answer to an error raised without ARGS: default, retry or no recovery.
+uint16_t recoveryAnswer(uint16_t flags) {
+  if ((flags & ERROR_CAN_RETRY) && returnedLogical(true)) return 1;
+  if ((flags & ERROR_CAN_DEFAULT) && returnedLogical(false)) return 0;
+  RecoveryFailure();
+}
+
+}  // namespace
+
+uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {
+  ErrorSystem& es = errorSystem();
+  if (es.inErrorBlock) terminate(1);
+  ErrorInfo copy = *info;
+  if (!copy.description && copy.genCode > 0) copy.description = ErrorText(copy.genCode);
+
+  Item object = newErrorObject(copy, args, count);
+  Item* held = newHolder(&object);
+  const Item* block = currentErrorBlock();
+  if (!block) {
+    releaseHolder(held);
+    noErrorBlock();
+  }
+  es.inErrorBlock = true;
+  uint16_t status = EvalBlock1(block, held);
+  releaseHolder(held);
+  es.inErrorBlock = false;
+  return status == 0 ? 0 : STATUS_STOP;
+}
+
+uint16_t RaiseOperandError(const ErrorInfo* info, uint16_t count) {
+  const Item* operands = evalStack.top - count + 1;
+  uint16_t status = RaiseError(info, operands, count);
+  if (status != 0) return status;
+  if (info->flags & ERROR_CAN_SUBSTITUTE) {
+    Item value = *returnSlot();
+    drop(count);
+    push(value);
+    *returnSlot() = nilItem();
+    return 0;
+  }
+  if ((info->flags & ERROR_CAN_RETRY) && returnedLogical(true)) return 1;
+  if ((info->flags & ERROR_CAN_DEFAULT) && returnedLogical(false)) return 0;
+  RecoveryFailure();
+}
+
+uint16_t RaiseErrorNoArgs(ErrorInfo* info) {
+  info->flags &= uint16_t(~ERROR_CAN_SUBSTITUTE);
+  if (RaiseError(info, nullptr, 0) != 0) return STATUS_STOP;
+  return recoveryAnswer(info->flags);
+}
+
+uint16_t RaiseCallError(uint16_t genCode, const char* subsystem, uint16_t subCode,
+                        uint16_t flags) {
+  ErrorInfo info;
+  info.severity = SEVERITY_ERROR;
+  info.genCode = genCode;
+  info.subsystem = subsystem;
+  info.subCode = subCode;
+  info.flags = uint16_t(flags & ~ERROR_CAN_RETRY);
+  info.operation = runningName();
+  uint16_t argc = vm.frame && vm.frame != evalStack.base ? vm.paramCount : 0;
+  if (RaiseError(&info, argc ? localSlot(1) : nullptr, argc) != 0) return STATUS_STOP;
+  if (info.flags & (ERROR_CAN_SUBSTITUTE | ERROR_CAN_DEFAULT)) return 0;
+  RecoveryFailure();
+}
+
+uint16_t RaiseArgError(const char* subsystem, uint16_t subCode, uint16_t flags) {
+  return RaiseCallError(1, subsystem, subCode, flags);
+}
+
+uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
+  ErrorInfo info;
+  info.severity = SEVERITY_ERROR;
+  info.genCode = 35;
+  info.subsystem = subsystem;
+  info.subCode = subCode;
+  info.flags = ERROR_CAN_DEFAULT;
+  info.operation = runningName();
+  uint16_t r = RaiseErrorNoArgs(&info);
+  if (r == STATUS_STOP || r == 0) return r;
+  RecoveryFailure();
+}
+
+uint16_t RaiseAliasError(Symbol* alias) {
+  uint16_t tries = 0;
+  do {
+    ErrorInfo info;
+    info.severity = SEVERITY_ERROR;
+    info.genCode = 15;
+    info.subsystem = "BASE";
+    info.subCode = 1002;
+    info.flags = ERROR_CAN_RETRY;
+    info.operation = alias->name;
+    info.tries = ++tries;
+    if (RaiseErrorNoArgs(&info) == STATUS_STOP) return STATUS_STOP;
+  } while (alias->area == 0);
+  return 0;
+}
+
+uint16_t RaiseVariableError(Symbol* name, uint16_t tries) {
+  ErrorInfo info;
+  info.severity = SEVERITY_ERROR;
+  info.genCode = 14;
+  info.subsystem = "BASE";
+  info.subCode = 1003;
+  info.flags = ERROR_CAN_RETRY;
+  info.operation = name->name;
+  info.tries = tries;
+  return RaiseErrorNoArgs(&info);
+}
+
+bool NetErr() { return errorSystem().netErr; }
+void SetNetErr(bool value) { errorSystem().netErr = value; }
+
+}  // namespace tarn

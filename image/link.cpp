@@ -1,0 +1,119 @@
+#include "image/link.h"
+
+#include <cstring>
+
+#include "image/module.h"
+#include "image/symtab.h"
+#include "vm/memory.h"
+
+extern "C" {
+extern tarn::NameRecord __start_tarn_symbols[] __attribute__((weak));
+extern tarn::NameRecord __stop_tarn_symbols[] __attribute__((weak));
+}
+
+namespace tarn {
+namespace {
+
+struct Area {
+  NameRecord* records;
+  size_t count;
+};
+
+struct SavedEntry {
+  NameRecord* record;
+  const Function* entry;
+};
+
+struct Image {
+  Area modules[256];
+  size_t moduleCount = 0;
+  SavedEntry* saved = nullptr;
+  size_t savedCount = 0;
+  ProcList inits;
+  ProcList exits;
+  const NameRecord* first = nullptr;
+};
+Image image;
+
+bool isEmpty(const NameRecord& r) { return r.name[0] == 0; }
+
+template <typename Fn>
+void forEachRecord(Fn fn) {
+  for (size_t m = 0; m < image.moduleCount; ++m) {
+    for (size_t i = 0; i < image.modules[m].count; ++i) fn(image.modules[m].records[i]);
+  }
+  if (!__start_tarn_symbols || !__stop_tarn_symbols) return;
+  for (NameRecord* r = __start_tarn_symbols; r < __stop_tarn_symbols; ++r) fn(*r);
+}
+
+void append(ProcList& list, Symbol* s) {
+  if (list.count == list.capacity) {
+    list.capacity += 4;
+    list.items = static_cast<Symbol**>(reallocate(list.items, list.capacity * sizeof(Symbol*)));
+  }
+  list.items[list.count++] = s;
+}
+
+void linkRecord(NameRecord& r) {
+  if (isEmpty(r)) return;
+  // names are compared bytewise: keep the name NUL-terminated within its field
+  r.name[kNameMax] = 0;
+  const Function* fn = r.entry;
+  image.saved[image.savedCount++] = {&r, fn};
+  if (!image.first) image.first = &r;
+  if (r.kind == NAME_PUBLIC) {
+    size_t position;
+    Symbol* s = searchName(r.name, &position);
+    if (!s) {
+      s = insertRecord(&r, position);
+      s->entry = fn;
+    } else {
+      if (fn) s->entry = fn;
+      r.symbol = s;
+    }
+    return;
+  }
+  Symbol* s = newSymbol(&r);
+  s->entry = fn;
+  if (r.kind == NAME_INIT) append(image.inits, s);
+  if (r.kind == NAME_EXIT) append(image.exits, s);
+}
+
+}  // namespace
+
+void addModule(NameRecord* records, size_t count) {
+  if (!records || image.moduleCount >= 256) return;
+  image.modules[image.moduleCount++] = {records, count};
+}
+
+void linkImage() {
+  size_t count = 0;
+  forEachRecord([&](NameRecord& r) { count += !isEmpty(r); });
+  symbolTableCreate(count);
+  image.saved = static_cast<SavedEntry*>(allocate((count ? count : 1) * sizeof(SavedEntry)));
+  image.savedCount = 0;
+  image.first = nullptr;
+  forEachRecord(linkRecord);
+  static const char* const aliases[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+  for (uint16_t i = 0; i < 11; ++i) findOrCreate(aliases[i])->area = uint16_t(i + 1);
+  findOrCreate("M")->area = 0xFFFF;
+}
+
+void unlinkImage() {
+  for (size_t i = 0; i < image.savedCount; ++i) image.saved[i].record->entry = image.saved[i].entry;
+  release(image.saved);
+  procListFree(image.inits);
+  procListFree(image.exits);
+  image = Image{};
+}
+
+const NameRecord* firstImageName() { return image.first; }
+ProcList& initProcList() { return image.inits; }
+ProcList& exitProcList() { return image.exits; }
+
+void procListFree(ProcList& list) {
+  release(list.items);
+  list = ProcList{};
+}
+
+}  // namespace tarn

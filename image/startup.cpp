@@ -1,0 +1,209 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "image/console.h"
+#include "image/crash.h"
+#include "image/link.h"
+#include "image/module.h"
+#include "image/runtime.h"
+#include "image/symtab.h"
+#include "vm/gc.h"
+#include "vm/hooks.h"
+#include "vm/interp.h"
+#include "vm/memory.h"
+#include "vm/memvar.h"
+#include "vm/native.h"
+#include "vm/stack.h"
+
+namespace tarn {
+
+void linkBaseNatives();
+
+namespace {
+
+constexpr uint16_t kLevelStarted = 17;
+
+struct Process {
+  int argc = 0;
+  char** argv = nullptr;
+  uint16_t errorLevel = 0;
+  uint16_t initLevel = 0;
+  uint16_t terminations = 0;
+  Symbol* eval = nullptr;
+  bool running = false;
+};
+Process process;
+
+void broadcast(uint16_t level) {
+  if (runtimeHooks().broadcast) runtimeHooks().broadcast(level);
+}
+
+bool runtimeInit(int argc, char** argv) {
+  linkBaseNatives();
+  process = Process{};
+  process.argc = argc;
+  process.argv = argv;
+  consoleReset();
+  if (!stacksCreate()) return false;
+  interpreterReset();
+  linkImage();
+  if (runtimeHooks().startErrors) runtimeHooks().startErrors();
+  process.initLevel = 1;
+  setKestrelSymbol(findOrCreate("KESTREL"));
+  process.eval = findOrCreate("EVAL");
+  for (uint16_t level = 2; level <= 16; ++level) {
+    process.initLevel = level;
+    broadcast(level);
+  }
+  process.initLevel = kLevelStarted;
+  if (runtimeHooks().startDatabase) runtimeHooks().startDatabase();
+  process.running = true;
+  return true;
+}
+
+bool isSwitch(const char* arg) { return arg[0] == '/' || (arg[0] && arg[1] == '/'); }
+
+// DO of a Symbol with the command-line arguments as character parameters.
+uint16_t callWithArguments(Symbol* sym) {
+  PushSymbol(sym);
+  PushNil();
+  uint16_t argc = 0;
+  for (int i = 1; i < process.argc; ++i) {
+    if (isSwitch(process.argv[i])) continue;
+    PushText(process.argv[i]);
+    ++argc;
+  }
+  return callFromNative(argc);
+}
+
+bool named(Symbol* s, const char* name) { return std::strcmp(s->name, name) == 0; }
+
+void runInitPasses() {
+  ProcList& list = initProcList();
+  for (size_t i = list.count; i-- > 0;) {
+    if (named(list.items[i], "STATICS$")) callWithArguments(list.items[i]);
+  }
+  for (size_t i = list.count; i-- > 0;) {
+    if (named(list.items[i], "KESTRELINIT$")) callWithArguments(list.items[i]);
+  }
+  for (size_t i = list.count; i-- > 0;) {
+    if (!named(list.items[i], "STATICS$") && !named(list.items[i], "KESTRELINIT$")) {
+      callWithArguments(list.items[i]);
+    }
+  }
+  procListFree(list);
+}
+
+bool hasCode(const char* name) {
+  Symbol* s = findSymbol(name);
+  return s && s->entry;
+}
+
+void runMain() {
+  if (hasCode("HELP") && findSymbol("__SETHELPK")) callWithArguments(findSymbol("__SETHELPK"));
+  if (hasCode("_APPMAIN")) {
+    callWithArguments(findSymbol("_APPMAIN"));
+    return;
+  }
+  const NameRecord* first = firstImageName();
+  if (first) callWithArguments(first->symbol);
+}
+
+void runExitProcedures() {
+  ProcList& list = exitProcList();
+  for (size_t i = 0; i < list.count; ++i) {
+    PushSymbol(list.items[i]);
+    PushNil();
+    callFromNative(0);
+  }
+  procListFree(list);
+}
+
+void releaseEverything() {
+  if (runtimeHooks().releaseClasses) runtimeHooks().releaseClasses();
+  collect(true);
+  memvarsRelease();
+  symbolTableRelease();
+  unlinkImage();
+  collectorRelease();
+  stacksRelease();
+  vm = Registers{};
+  uint32_t left = releaseAllBlocks();
+  if (left && vmHooks().objectsInitialised) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Bytes sin liberar: %ld", long(left));
+    diagnosticWrite(text);
+  }
+  process.running = false;
+}
+
+// Steps 1..6 of termination; answers false when the process must give up.
+bool terminationPath(uint16_t code) {
+  ++process.terminations;
+  if (process.terminations == 1 && code == 0) {
+    runExitProcedures();
+    if (runtimeHooks().resetErrorBlock) runtimeHooks().resetErrorBlock();
+  }
+  if (process.terminations == 1) broadcast(0);
+  if (runtimeHooks().closeDatabase) runtimeHooks().closeDatabase();
+  if (process.terminations >= 4) {
+    diagnosticWrite("\r\n\r\nAborted during termination");
+    return false;
+  }
+  ++process.terminations;
+  process.initLevel = 0;
+  if (process.running) releaseEverything();
+  return true;
+}
+
+}  // namespace
+
+void terminate(uint16_t code) {
+  if (!terminationPath(code)) std::exit(1);
+  std::exit(code ? 1 : process.errorLevel);
+}
+
+void programMain(int argc, char** argv) {
+  installCrashHandler();
+  if (!runtimeInit(argc, argv)) {
+    diagnosticWrite("\r\n\r\nInitialization errors\r\n");
+    terminate(1);
+  }
+  runInitPasses();
+  runMain();
+  terminate(0);
+}
+
+bool runtimeStart(int argc, char** argv) {
+  if (!runtimeInit(argc, argv)) return false;
+  runInitPasses();
+  return true;
+}
+
+uint16_t runProcedure(const char* name) {
+  Symbol* sym = findSymbol(name);
+  if (!sym) return STATUS_STOP;
+  PushSymbol(sym);
+  PushNil();
+  return callFromNative(0);
+}
+
+void runtimeStop() {
+  if (!process.running) return;
+  terminationPath(0);
+}
+
+uint16_t errorLevel() { return process.errorLevel; }
+void setErrorLevel(uint16_t level) { process.errorLevel = level; }
+int programArgc() { return process.argc; }
+char** programArgv() { return process.argv; }
+uint16_t initLevel() { return process.initLevel; }
+Symbol* evalSymbol() { return process.eval; }
+
+RuntimeHooks& runtimeHooks() {
+  static RuntimeHooks hooks;
+  return hooks;
+}
+
+}  // namespace tarn

@@ -1,0 +1,26 @@
+// The date settings: format and epoch.  Fixed at start-up; nothing in this system changes
+// them, but the conversions read them from here.  (Decimals, exact and fixed: vm/settings.h.)
+#pragma once
+
+#include <cstdint>
+
+namespace tarn {
+
+inline constexpr int kDateFormatMax = 10;
+
+struct ConversionSettings {
+  uint16_t decimals = 2;  // leaving: read runtimeSettings().decimals
+  char dateFormat[kDateFormatMax + 1] = "MM/DD/YY";  // upper-cased
+  int dateFormatLength = 8;
+  int epochYear = 1900;
+  int epochCentury = 1900;
+  int epochTwoDigits = 0;
+};
+
+ConversionSettings& conversionSettings();
+
+// Stores a date format (upper-cased, cut to 10 characters) and an epoch year.
+void SetDateFormat(const char* format);
+void SetEpoch(int year);
+
+}  // namespace tarn

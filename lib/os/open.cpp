@@ -1,0 +1,82 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lib/os/filelayer.h"
+#include "lib/os/oserror.h"
+
+namespace tarn {
+
+static constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY;
+
+// Directories are not files to the layer.
+static bool refuseDirectory(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    setOsError(OSERR_ACCESS_DENIED);
+    return true;
+  }
+  return false;
+}
+
+static FileHandle keep(int fd, int access, bool canRead, bool canWrite) {
+  HandleState s;
+  s.access = access;
+  s.canRead = canRead;
+  s.canWrite = canWrite;
+  fileLayer().handles[fd] = s;
+  return fd;
+}
+
+static FileHandle giveUp(int fd, uint16_t code) {
+  close(fd);
+  setOsError(code);
+  return kNoFile;
+}
+
+FileHandle CreateFile(const char* name, uint16_t attributes) {
+  clearFileError();
+  std::string path;
+  if (!osNameOf(name, path)) return kNoFile;
+  mode_t mode = (attributes & FILE_ATTR_READONLY) ? 0444 : 0666;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, mode);
+  if (fd < 0) {
+    setOsErrorFromErrno();
+    return kNoFile;
+  }
+  if (refuseDirectory(fd)) return giveUp(fd, OSERR_ACCESS_DENIED);
+  // Sharing first: a file others hold open is never cut.
+  if (!claimSharing(fd, true, true, false, false)) return giveUp(fd, OSERR_SHARING_VIOLATION);
+  if (ftruncate(fd, 0) != 0) return giveUp(fd, osCodeFromErrno(errno));
+  return keep(fd, O_RDWR, true, true);
+}
+
+FileHandle OpenFile(const char* name, uint16_t flags) {
+  clearFileError();
+  std::string path;
+  if (!osNameOf(name, path)) return kNoFile;
+  bool writeOnly = flags & OPEN_WRITE;
+  bool canWrite = writeOnly || (flags & OPEN_READWRITE);
+  bool canRead = !writeOnly;
+  int access = canWrite ? O_RDWR : O_RDONLY;
+  int fd = open(path.c_str(), access | kOpenFlags);
+  if (fd < 0 && writeOnly && errno == EACCES) {
+    // A write-only handle reads when it may, only to hold its share locks.
+    access = O_WRONLY;
+    fd = open(path.c_str(), access | kOpenFlags);
+  }
+  if (fd < 0) {
+    setOsErrorFromErrno();
+    return kNoFile;
+  }
+  if (refuseDirectory(fd)) return giveUp(fd, OSERR_ACCESS_DENIED);
+  bool denyRead = flags & (OPEN_DENY_READ | OPEN_EXCLUSIVE);
+  bool denyWrite = flags & (OPEN_EXCLUSIVE | OPEN_DENY_WRITE);
+  if (!claimSharing(fd, canRead, canWrite, denyRead, denyWrite))
+    return giveUp(fd, OSERR_SHARING_VIOLATION);
+  return keep(fd, access, canRead, canWrite);
+}
+
+}  // namespace tarn

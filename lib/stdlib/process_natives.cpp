@@ -1,0 +1,89 @@
+// The process and its environment: GETENV, OS, VERSION, PROCNAME, PROCLINE.
+#include <cstdlib>
+#include <string>
+#include <sys/utsname.h>
+
+#include "lib/os/codepage.h"
+#include "lib/stdlib/arguments.h"
+#include "lib/stdlib/subcodes.h"
+#include "vm/native.h"
+#include "vm/stack.h"
+
+namespace tarn::stdlib {
+namespace {
+
+constexpr const char kVersionText[] = "Tarn 0.1.0";
+
+uint16_t Getenv() {
+  if (!isText(1)) return argError(SUB_GETENV);
+  std::string_view name = textArg(1);
+  std::string osName = osNameFrom1252(name.data(), name.size());
+  const char* value = nullptr;
+  if (!osName.empty() && osName.find('\0') == std::string::npos &&
+      osName.find('=') == std::string::npos)
+    value = std::getenv(osName.c_str());
+  if (!value) {
+    ReturnText("", 0);
+    return 0;
+  }
+  returnText(ansiNameFromOs(value, std::char_traits<char>::length(value)));
+  return 0;
+}
+
+uint16_t Os() {
+  utsname u{};
+  std::string text = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "Linux";
+  returnText(ansiNameFromOs(text.data(), text.size()));
+  return 0;
+}
+
+uint16_t Version() {
+  ReturnText(kVersionText, sizeof kVersionText - 1);
+  return 0;
+}
+
+// The frame n levels above the caller of PROCNAME or PROCLINE, or null.
+bool callerFrame(uint16_t subCode, Item** frame, uint16_t* status) {
+  *status = 0;
+  *frame = nullptr;
+  if (!(omitted(1) || isNumber(1))) {
+    *status = argError(subCode);
+    return false;
+  }
+  int64_t level = wholeArg(1, 0);
+  if (level < 0 || level > int64_t(kStackItems)) return true;
+  *frame = frameAt(uint32_t(level + 1));
+  return true;
+}
+
+uint16_t Procname() {
+  Item* frame;
+  uint16_t status;
+  if (!callerFrame(SUB_PROCNAME, &frame, &status)) return status;
+  char name[256];
+  uint32_t len = frame ? procName(frame, true, name, sizeof name) : 0;
+  ReturnText(name, len);
+  return 0;
+}
+
+uint16_t Procline() {
+  Item* frame;
+  uint16_t status;
+  if (!callerFrame(SUB_PROCLINE, &frame, &status)) return status;
+  returnInt(frame ? frameLine(frame) : 0, 5);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tarn::stdlib
+
+using namespace tarn::stdlib;
+
+TARN_MODULE(stdlib_process) = {
+    {},
+    TARN_NATIVE("GETENV", Getenv),
+    TARN_NATIVE("OS", Os),
+    TARN_NATIVE("VERSION", Version),
+    TARN_NATIVE("PROCNAME", Procname),
+    TARN_NATIVE("PROCLINE", Procline),
+};

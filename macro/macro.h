@@ -1,0 +1,21 @@
+// The macro compiler: an expression text to p-code run at once with runAnonymous.
+//
+// The code ends in END_PROC and names Symbols by pointer (opcodes 74..85).
+// Failure of any kind answers an empty buffer; callers raise the syntax error.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarn {
+
+// assignMode: the text is the target of a macro assignment whose value is
+// already on the stack; the code stores it.
+std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode = false);
+
+// The text is one name (letters, digits, underscores, not starting with a digit),
+// blanks and tabs around it allowed.
+bool isMacroIdentifier(std::string_view text);
+
+}  // namespace tarn

@@ -1,0 +1,26 @@
+// Message sends: which function a send runs, and the messages every value answers.
+#pragma once
+
+#include <cstdint>
+
+#include "image/symbol.h"
+#include "vm/item.h"
+
+namespace tarn {
+
+// The function to run for message sent to receiver (the self Item of the new
+// frame): the class's method, a fallback, or the class's unknown-message handler.
+const Function* ResolveMessage(Symbol* message, Item* receiver);
+
+// Fallback methods answered by every value.
+uint16_t ClassNameMethod();
+uint16_t ClassHandleMethod();
+uint16_t BlockEvalMethod();
+
+// PUSH_SUPER: the receiver, pinned, looking up from its current class's parent.
+uint16_t PushSuper();
+
+// The message Symbol of the running send.
+Symbol* currentMessage();
+
+}  // namespace tarn

@@ -1,0 +1,54 @@
+// Compiling source text in memory for the compiler's tests.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/compile.h"
+
+namespace tarn::compiler::testing {
+
+// Two bytes of a little-endian 16-bit operand.
+#define W(v) uint8_t((v) & 0xFF), uint8_t(((v) >> 8) & 0xFF)
+
+struct Compiled {
+  std::optional<Module> module;
+  Diagnostics diag;
+
+  const Procedure* proc(const std::string& name) const {
+    if (!module) return nullptr;
+    for (const Procedure& p : module->procedures)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  std::vector<uint8_t> code(const std::string& name) const {
+    const Procedure* p = proc(name);
+    return p ? p->pcode : std::vector<uint8_t>{};
+  }
+  int record(const std::string& name) const {
+    for (size_t i = 0; module && i < module->records.size(); ++i)
+      if (module->records[i].name == name) return int(i);
+    return -1;
+  }
+  std::string errors() const { return diag.format(); }
+};
+
+inline Compiled compileText(const std::string& text,
+                            const std::map<std::string, std::string>& files = {},
+                            const std::string& path = "t.prg") {
+  Compiled c;
+  CompileOptions o;
+  o.preprocess.includeDirs = {"inc"};
+  o.preprocess.reader = [files](const std::string& p, std::string& out) {
+    auto it = files.find(p);
+    if (it == files.end()) return false;
+    out = it->second;
+    return true;
+  };
+  c.module = compileModule(path, text, o, c.diag);
+  return c;
+}
+
+}  // namespace tarn::compiler::testing

@@ -1,0 +1,237 @@
+// Lexer, preprocessor, diagnostics and the module writer.
+#include <gtest/gtest.h>
+
+#include "compiler/cpp_writer.h"
+#include "compiler/opcodes.h"
+#include "compile_fixture.h"
+
+namespace tarn::compiler {
+namespace {
+
+using testing::compileText;
+
+TEST(Diagnostics, BadSourceGivesFileLineColumnAndAPlainMessage) {
+  struct Case {
+    const char* source;
+    const char* where;    // "line:col"
+    const char* message;  // part of the message
+  } cases[] = {
+      {"PROCEDURE P()\n ? \"abc\n", "2:4", "unterminated string"},
+      {"PROCEDURE P()\n ? \"\xCE\xA9\"\n", "2:5", "U+03A9 cannot be stored in code page 1252"},
+      {"PROCEDURE P()\n x := 1 \xC3\n", "2:9", "invalid UTF-8"},
+      {"PROCEDURE P()\n ENDIF\n", "2:2", "ENDIF without IF"},
+      {"PROCEDURE P()\n IF .T.\n", "2:5", "IF is never closed"},
+      {"PROCEDURE P()\n ? Left(\"a\")\n", "2:4", "wrong number of arguments for LEFT()"},
+      {"PROCEDURE P()\n ? IIF(.T., 1)\n", "2:4", "IIF() needs exactly three arguments"},
+      {"PROCEDURE P()\n LOCAL a, a\n", "2:11", "local A is declared twice"},
+      {"PROCEDURE P()\n x := (1 + \n", "2:10", "expected an expression"},
+      {"PROCEDURE P()\n 1 := 2\n", "2:2", "cannot assign"},
+      {"PROCEDURE P()\n EXIT\n", "2:2", "EXIT outside a loop"},
+      {"PROCEDURE P()\n x := {|a, a| a}\n", "2:12", "duplicate codeblock parameter A"},
+      {"PROCEDURE P()\n x := {|a| {|| a } }\n", "2:16", "nested codeblock cannot use parameter A"},
+      {"STATIC s := x\nPROCEDURE P(x)\n", "", ""},  // file statics see no locals: fine
+      {"PROCEDURE P()\n LOCAL v\n STATIC s := v\n", "3:14", "static initialiser cannot use local V"},
+      {"CLASS T\n METHOD M()\nENDCLASS\n", "2:9", "T:M is declared but never implemented"},
+      {"PROCEDURE P()\nPROCEDURE P()\n", "2:11", "procedure P is defined twice"},
+      {"PROCEDURE P()\n ? 1 2\n", "2:6", "unexpected '2'"},
+      {"#include \"nowhere.ch\"\n", "1:10", "cannot open include file \"nowhere.ch\""},
+      {"#foo\n", "1:2", "unknown preprocessor directive #foo"},
+      {"#ifdef X\n", "2:1", "#ifdef without #endif"},
+      {"PROCEDURE P()\n ? ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+       "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+       "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1\n",
+       "", "nested too deeply"},
+  };
+  for (const Case& k : cases) {
+    auto c = compileText(k.source);
+    if (!*k.message) {
+      EXPECT_TRUE(c.module) << k.source << "\n" << c.errors();
+      continue;
+    }
+    EXPECT_FALSE(c.module) << k.source;
+    std::string errs = c.errors();
+    EXPECT_NE(errs.find(k.message), std::string::npos) << k.source << "\n" << errs;
+    if (*k.where) {
+      EXPECT_EQ(errs.rfind(std::string("t.prg:") + k.where + ":", 0), 0u) << k.source << "\n" << errs;
+    }
+  }
+}
+
+TEST(Diagnostics, AJumpBeyond16BitsIsAnErrorNotWrongCode) {
+  std::string src = "PROCEDURE P()\n IF .T.\n";
+  for (int i = 0; i < 5000; ++i) src += "  x := \"0123456789\"\n";
+  src += " ENDIF\n";
+  auto c = compileText(src);
+  EXPECT_FALSE(c.module);
+  EXPECT_NE(c.errors().find("procedure too long"), std::string::npos);
+}
+
+TEST(Lexer, CommentsContinuationsAndSeparators) {
+  auto c = compileText(
+      "* a comment line\n"
+      "NOTE another\n"
+      "PROCEDURE P() // trailing\n"
+      " x := 1 + ;   && continued\n"
+      "      2 /* block\n"
+      " comment */ ; y := [br] ; z := 'q'\n"
+      " IF x # 3 .and. .t.\n"
+      " ENDIF\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  std::vector<uint8_t> code = c.code("P");
+  std::vector<uint8_t> br = {op::PUSH_STRING, 2, 'b', 'r', 0};
+  EXPECT_NE(std::search(code.begin(), code.end(), br.begin(), br.end()), code.end());
+  EXPECT_GE(c.record("Z"), 0);
+}
+
+TEST(Lexer, KeywordsAreCaseInsensitiveAndMayBeAbbreviated) {
+  auto c = compileText(
+      "func F(n)\n"
+      " loca i := 0\n"
+      " do whil i < n\n"
+      "    i++\n"
+      " endd\n"
+      " do case\n"
+      " case i == 1\n"
+      " othe\n"
+      " endc\n"
+      " retu i\n");
+  EXPECT_TRUE(c.module) << c.errors();
+}
+
+TEST(Lexer, StringsAreStoredInCodePage1252) {
+  auto c = compileText("PROCEDURE P()\n ? \"Divisi\xC3\xB3n \xE2\x82\xAC\"\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  std::vector<uint8_t> code = c.code("P");
+  std::vector<uint8_t> want = {op::PUSH_STRING, 10, 'D', 'i', 'v', 'i', 's', 'i', 0xF3, 'n', ' ', 0x80, 0};
+  EXPECT_NE(std::search(code.begin(), code.end(), want.begin(), want.end()), code.end());
+}
+
+TEST(Preprocessor, DefinesConditionalsAndIncludes) {
+  std::map<std::string, std::string> files = {
+      {"inc/consts.ch", "#define LIMIT 7\n#define TWICE(v) ((v) * 2)\n"},
+  };
+  auto c = compileText(
+      "#include \"consts.ch\"\n"
+      "#define DEBUG\n"
+      "FUNCTION F()\n"
+      "#ifdef DEBUG\n"
+      "   RETURN TWICE(LIMIT)\n"
+      "#else\n"
+      "   RETURN nothere()\n"
+      "#endif\n",
+      files);
+  ASSERT_TRUE(c.module) << c.errors();
+  std::vector<uint8_t> want = {op::LINE, W(0), op::LINE, W(5), op::PUSH_WORD, W(7),
+                               op::PUSH_WORD, W(2), op::MULT, op::POP_RETURN, op::JUMP, W(0),
+                               op::END_PROC};
+  EXPECT_EQ(c.code("F"), want);
+  EXPECT_EQ(c.record("NOTHERE"), -1);
+}
+
+TEST(Preprocessor, UndefIfndefAndSelfReference) {
+  auto c = compileText(
+      "#define A A + 1\n"
+      "#ifndef B\n"
+      "FUNCTION F(A)\n"
+      "RETURN A\n"
+      "#endif\n"
+      "#undef A\n");
+  // A expands once (no recursion): the parameter list becomes "A + 1" -> a parse error
+  EXPECT_FALSE(c.module);
+  auto d = compileText("#define F1(x, y) x - y\nFUNCTION F()\nRETURN F1(5, 2)\n");
+  ASSERT_TRUE(d.module) << d.errors();
+  std::vector<uint8_t> want = {op::LINE, W(0), op::LINE, W(3), op::PUSH_WORD, W(5),
+                               op::PUSH_WORD, W(2), op::MINUS, op::POP_RETURN, op::JUMP, W(0),
+                               op::END_PROC};
+  EXPECT_EQ(d.code("F"), want);
+}
+
+TEST(ModuleWriter, EmitsRecordsFunctionsAndPcode) {
+  auto c = compileText("STATIC FUNCTION Hidden()\nRETURN 1\nFUNCTION Shown()\nRETURN Hidden()\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  std::string id = moduleIdFor("app/x-y.prg");
+  EXPECT_EQ(id.rfind("x_y_", 0), 0u);
+  EXPECT_NE(moduleIdFor("a/x.prg"), moduleIdFor("b/x.prg"));
+  std::string cpp = writeModuleCpp(*c.module, id);
+  EXPECT_NE(cpp.find("TARN_MODULE(" + id + ") = {\n    {},\n"
+                     "    ::tarn::makeNameRecord(\"HIDDEN\", &kFunction0, 1),\n"
+                     "    ::tarn::makeNameRecord(\"SHOWN\", &kFunction1, 0),\n"),
+            std::string::npos)
+      << cpp;
+  EXPECT_NE(cpp.find("const ::tarn::Function kFunction1{nullptr, kPcode1, &tarn_module_" + id +
+                     "[0]};"),
+            std::string::npos);
+  EXPECT_NE(cpp.find("0x2A, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x72,"), std::string::npos) << cpp;
+}
+
+}  // namespace
+}  // namespace tarn::compiler
+
+namespace tarn::compiler {
+namespace {
+
+bool hasBytes(const std::vector<uint8_t>& code, const std::vector<uint8_t>& part) {
+  return std::search(code.begin(), code.end(), part.begin(), part.end()) != code.end();
+}
+
+std::vector<uint8_t> pushString(const std::string& s) {
+  std::vector<uint8_t> b = {op::PUSH_STRING, uint8_t(s.size())};
+  b.insert(b.end(), s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+
+TEST(DatabaseCommands, CompileToCallsOfTheirFunctions) {
+  auto c = testing::compileText(
+      "PROCEDURE P()\n"
+      " USE cust.dbf ALIAS c SHARED NEW INDEX i1, i2\n"
+      " SELECT 2\n"
+      " SELECT c\n"
+      " GO TOP\n"
+      " GOTO 5\n"
+      " SKIP\n"
+      " SKIP -1\n"
+      " SEEK \"k\" SOFTSEEK\n"
+      " REPLACE name WITH \"x\", c->age WITH 3\n"
+      " APPEND BLANK\n"
+      " DELETE\n"
+      " RECALL\n"
+      " PACK\n"
+      " ZAP\n"
+      " COMMIT\n"
+      " UNLOCK ALL\n"
+      " INDEX ON Upper(name) TO byname FOR age > 1 UNIQUE\n"
+      " SET INDEX TO byname\n"
+      " SET ORDER TO 1\n"
+      " REINDEX\n"
+      " LOCATE FOR age == 3\n"
+      " CONTINUE\n"
+      " COPY TO other FOR .T.\n"
+      " APPEND FROM other\n"
+      " CLOSE c\n"
+      " CLOSE ALL\n"
+      " USE\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  for (const char* f : {"DBUSEAREA", "DBSETINDEX", "DBSELECTAREA", "DBGOTOP", "DBGOTO", "DBSKIP",
+                        "DBSEEK", "DBAPPEND", "DBDELETE", "DBRECALL", "__DBPACK", "__DBZAP",
+                        "DBCOMMITALL", "DBUNLOCKALL", "ORDCONDSET", "ORDCREATE", "DBCLEARINDEX",
+                        "DBSETORDER", "DBREINDEX", "__DBLOCATE", "__DBCONTINUE", "__DBCOPY",
+                        "__DBAPP", "DBCLOSEAREA", "DBCLOSEALL"})
+    EXPECT_GE(c.record(f), 0) << f;
+  std::vector<uint8_t> code = c.code("P");
+  int use = c.record("DBUSEAREA");
+  std::vector<uint8_t> useCall = {op::PUSH_FUNCTION, W(use), op::PUSH_TRUE, op::PUSH_NIL};
+  auto file = pushString("cust.dbf");
+  useCall.insert(useCall.end(), file.begin(), file.end());
+  auto alias = pushString("c");
+  useCall.insert(useCall.end(), alias.begin(), alias.end());
+  useCall.insert(useCall.end(), {op::PUSH_TRUE, op::PUSH_NIL, op::DO, W(6)});
+  EXPECT_TRUE(hasBytes(code, useCall));
+  EXPECT_TRUE(hasBytes(code, pushString("Upper(name)")));
+  EXPECT_TRUE(hasBytes(code, {op::PUSH_STRING, 1, 'x', 0, op::POP_FIELD, W(c.record("NAME"))}));
+  EXPECT_TRUE(hasBytes(code, {op::PUSH_WORD, W(3), op::PUSH_ALIAS, W(c.record("C")),
+                              op::POP_ALIAS_FIELD, W(c.record("AGE"))}));
+}
+
+}  // namespace
+}  // namespace tarn::compiler

@@ -1,0 +1,23 @@
+# Runs one xBase program (through `tarn run`, or its ahead-of-time executable
+# when EXE is given) and compares its standard output with the expected file.
+get_filename_component(name ${PRG} NAME_WE)
+if(DEFINED EXE)
+  set(cmd ${EXE})
+else()
+  set(cmd ${TARN} run ${PRG})
+endif()
+execute_process(COMMAND ${cmd}
+                WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(READ ${EXPECTED} want)
+if(name MATCHES "_fail")
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "${name}: expected a non-zero exit code\n${err}")
+  endif()
+elseif(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${name}: exit code ${rc}\n${err}")
+endif()
+if(NOT out STREQUAL want)
+  file(WRITE ${WORKDIR}/${name}.actual "${out}")
+  message(FATAL_ERROR "${name}: output differs from ${EXPECTED} (see ${WORKDIR}/${name}.actual)\n${err}")
+endif()

@@ -1,0 +1,67 @@
+#include "tools/run.h"
+
+#include <cstring>
+#include <memory>
+
+#include "image/symbol.h"
+#if __has_include("image/module.h")
+#include "image/module.h"
+#endif
+
+// Weak, so that the command still links while the runtime lacks its start-up.
+namespace tarn {
+[[gnu::weak]] void addModule(NameRecord* records, size_t count);
+[[gnu::weak]] void programMain(int argc, char** argv);
+}  // namespace tarn
+
+namespace tarn::cli {
+namespace {
+
+// A module built in memory; it lives until the process ends.
+struct LoadedModule {
+  std::vector<std::vector<uint8_t>> pcode;
+  std::vector<Function> functions;
+  std::vector<NameRecord> records;
+};
+
+std::vector<std::unique_ptr<LoadedModule>>* loadedModules() {
+  static auto* modules = new std::vector<std::unique_ptr<LoadedModule>>();
+  return modules;
+}
+
+LoadedModule* load(compiler::Module& m) {
+  auto lm = std::make_unique<LoadedModule>();
+  lm->records.resize(m.records.size());
+  for (auto& p : m.procedures) lm->pcode.push_back(std::move(p.pcode));
+  for (auto& code : lm->pcode) lm->functions.push_back({nullptr, code.data(), &lm->records[0]});
+  lm->records[0] = NameRecord{};
+  for (size_t r = 1; r < m.records.size(); ++r) {
+    const compiler::ModuleRecord& rec = m.records[r];
+    const Function* entry = rec.procedure >= 0 ? &lm->functions[rec.procedure] : nullptr;
+    lm->records[r] = makeNameRecord(rec.name.c_str(), entry, rec.kind);
+  }
+  LoadedModule* raw = lm.get();
+  loadedModules()->push_back(std::move(lm));
+  return raw;
+}
+
+}  // namespace
+
+bool runtimeAvailable() { return &tarn::addModule != nullptr && &tarn::programMain != nullptr; }
+
+int runModules(std::vector<compiler::Module> modules, const std::string& script,
+               const std::vector<std::string>& args) {
+  if (!runtimeAvailable()) return 1;
+  for (compiler::Module& m : modules) {
+    LoadedModule* lm = load(m);
+    tarn::addModule(lm->records.data(), lm->records.size());
+  }
+  static std::vector<char*> argv;
+  argv.push_back(strdup(script.c_str()));
+  for (const std::string& a : args) argv.push_back(strdup(a.c_str()));
+  argv.push_back(nullptr);
+  tarn::programMain(int(argv.size()) - 1, argv.data());
+  return 0;
+}
+
+}  // namespace tarn::cli

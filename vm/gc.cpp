@@ -1,0 +1,119 @@
+#include "vm/gc.h"
+
+#include "vm/block.h"
+#include "vm/memory.h"
+#include "vm/memvar.h"
+#include "vm/stack.h"
+
+namespace tarn {
+namespace {
+
+constexpr uint32_t kCollectGrowth = 4000000;
+
+struct Collector {
+  GcBlock* live = nullptr;
+  GcBlock* old = nullptr;
+  uint8_t mark = 1;
+  uint32_t lastBytes = 0;
+  bool force = false;
+};
+Collector gc;
+
+void pushLive(GcBlock* b) {
+  b->prev = nullptr;
+  b->next = gc.live;
+  if (gc.live) gc.live->prev = b;
+  gc.live = b;
+}
+
+void unlinkOld(GcBlock* b) {
+  if (b->prev) b->prev->next = b->next; else gc.old = b->next;
+  if (b->next) b->next->prev = b->prev;
+}
+
+bool danglingStackReference(const Item* it) {
+  const Item* target = it->v.ref;
+  return target > evalStack.top && target <= evalStack.base + kStackItems - 1 &&
+         target >= evalStack.base;
+}
+
+void markItem(Item* it) {
+  if ((it->type & ITEM_ITEM_REF) && danglingStackReference(it)) return;
+  it = dereference(it);
+  if (!(it->type & ITEM_MASK_COLLECTABLE)) return;
+  GcBlock* b = it->v.gc;
+  if (!b || b->mark != gc.mark) return;
+  b->mark = uint8_t(gc.mark ^ 3);  // 1 <-> 2
+  unlinkOld(b);
+  pushLive(b);
+  if (b->kind == GC_ARRAY) {
+    for (uint32_t i = 0; i < b->length; ++i) markItem(&b->items[i]);
+  } else if (b->kind == GC_BLOCK) {
+    markItem(&b->block->detached);
+  }
+}
+
+void freeBlock(GcBlock* b) {
+  switch (b->kind) {
+    case GC_STRING:
+    case GC_ARRAY:
+      release(b->contents);
+      break;
+    case GC_BLOCK:
+      if (b->block->codeKind == BLOCK_CODE_OWNED) release(const_cast<uint8_t*>(b->block->code));
+      release(b->block);
+      break;
+    default:
+      break;
+  }
+  release(b);
+}
+
+void markRoots() {
+  markMemvars(markItem);
+  for (Item* it = staticArea.end; it > staticArea.cursor; --it) markItem(it);
+  for (Item* it = evalStack.base; it <= evalStack.top; ++it) markItem(it);
+}
+
+}  // namespace
+
+GcBlock* newGcBlock(uint8_t kind) {
+  collectIfDue();
+  auto* b = static_cast<GcBlock*>(allocateZeroed(sizeof(GcBlock)));
+  b->kind = kind;
+  b->mark = gc.mark;
+  pushLive(b);
+  return b;
+}
+
+void collectIfDue() {
+  if (!gc.live) return;
+  if (!gc.force && uint32_t(bytesInUse() - gc.lastBytes) < kCollectGrowth) return;
+  gc.force = false;
+  gc.old = gc.live;
+  gc.live = nullptr;
+  if (evalStack.base) markRoots();
+  while (gc.old) {
+    GcBlock* b = gc.old;
+    gc.old = b->next;
+    freeBlock(b);
+  }
+  gc.mark ^= 3;
+  gc.lastBytes = bytesInUse();
+}
+
+void collect(bool force) {
+  if (force) gc.force = true;
+  collectIfDue();
+}
+
+void collectorRelease() {
+  while (gc.live) {
+    GcBlock* b = gc.live;
+    gc.live = b->next;
+    freeBlock(b);
+  }
+  gc = Collector{};
+}
+
+}  // namespace tarn

@@ -1,0 +1,50 @@
+// Collectable values: strings, arrays and codeblocks, freed by mark & sweep.
+//
+// A GcBlock is the collector header followed by the value's descriptor;
+// Items point at the GcBlock.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+
+namespace tarn {
+
+enum : uint8_t {
+  GC_STRING = 1,      // owns its characters (length + 1 bytes, NUL at the end)
+  GC_STRING_REF = 2,  // characters live elsewhere (p-code literals); never freed
+  GC_ARRAY = 3,
+  GC_BLOCK = 4,
+};
+
+constexpr uint16_t ARRAY_HOME_RETURNED = 0x0002;
+
+struct BlockRecord;
+
+struct GcBlock {
+  uint8_t kind;
+  uint8_t mark;
+  GcBlock* prev;
+  GcBlock* next;
+  // descriptor
+  uint16_t flags;        // arrays: ARRAY_HOME_RETURNED on a detached-locals array
+  uint16_t classHandle;  // arrays: 0 plain array, else the object's class
+  uint32_t length;       // characters or elements
+  uint32_t capacity;     // arrays: elements allocated
+  union {
+    char* chars;
+    Item* items;
+    BlockRecord* block;
+    void* contents;
+  };
+  void* nativePtr;  // objects: the bound native object
+};
+
+GcBlock* newGcBlock(uint8_t kind);
+void collect(bool force);
+// The collection test run at every new value and on the idle event.
+void collectIfDue();
+// Free every collectable value (termination, after the roots are gone).
+void collectorRelease();
+
+}  // namespace tarn

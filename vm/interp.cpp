@@ -1,0 +1,303 @@
+#include "vm/interp.h"
+
+#include <sys/resource.h>
+
+#include <array>
+#include <cstdio>
+
+#include "image/console.h"
+#include "image/module.h"
+#include "vm/block.h"
+#include "vm/errorword.h"
+#include "vm/fallback.h"
+#include "vm/hooks.h"
+#include "vm/memvar.h"
+#include "vm/opcodes.h"
+
+namespace tarn {
+
+Registers vm;
+
+namespace {
+
+uint16_t invalidOpcode() {
+  char text[32];
+  std::snprintf(text, sizeof text, "_0ERR() %lX", static_cast<unsigned long>(vm.pc[-1]));
+  diagnosticWrite(text);
+  fatalError(999);
+}
+
+constexpr std::array<OpcodeHandler, 256> emptyTable() {
+  std::array<OpcodeHandler, 256> t{};
+  for (auto& e : t) e = invalidOpcode;
+  return t;
+}
+
+// Entries 0..125 are the first table, 126..255 the second.
+constinit std::array<OpcodeHandler, 256> dispatch = emptyTable();
+
+struct SequenceRecord {
+  uint16_t level;
+  const uint8_t* recoverAt;
+  uint16_t callbackCount;
+  SequenceCallback callbacks[8];
+  uintptr_t arguments[8];
+};
+
+struct Sequences {
+  SequenceRecord records[16];  // 1-based
+  int count = 0;
+  SequenceCallback callbacks[8] = {};
+  int callbackCount = 0;
+};
+Sequences seq;
+
+const NameRecord blankModule[1] = {};
+
+// Deep recursion would exhaust the native stack before the EvalStack: both end as 667.
+struct NativeStack {
+  const char* base = nullptr;
+  size_t budget = 0;
+};
+NativeStack nativeStack;
+
+void nativeStackMark() {
+  char here;
+  nativeStack.base = &here;
+  rlimit rl{};
+  size_t size = 8u << 20;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) size = rl.rlim_cur;
+  nativeStack.budget = size > (2u << 20) ? size - (1u << 20) : size / 2;
+}
+
+bool nativeStackExhausted() {
+  char here;
+  if (!nativeStack.base) return false;
+  return size_t(nativeStack.base - &here) > nativeStack.budget && nativeStack.base > &here;
+}
+
+uint16_t invoke(const Function* fn) {
+  if (fn->native) return fn->native();
+  return run(fn->pcode, fn->module);
+}
+
+const Function* noMethod() {
+  return vmHooks().noMethod ? vmHooks().noMethod : &kNoMethodFallback;
+}
+
+const Function* methodFor(Symbol* message, Item* receiver) {
+  const Function* fn =
+      message && vmHooks().findMethod ? vmHooks().findMethod(message, receiver) : nullptr;
+  return fn ? fn : noMethod();
+}
+
+void callSequenceCallbacks(SequenceRecord& r, int kind) {
+  for (int i = 0; i < r.callbackCount; ++i) r.callbacks[i](kind, &r.arguments[i]);
+}
+
+uint16_t evalBlock(Item* frame) {
+  Item* self = frame + 1;
+  if (!(self->type & ITEM_BLOCK) || !self->v.gc) return invoke(noMethod());
+  BlockRecord* rec = self->v.gc->block;
+  frameSide(frame).procSymbol = rec->procSymbol;
+  vm.staticsBase = rec->staticsBase;
+  vm.localCount = rec->localCount;
+  if (rec->homeFrame && (rec->detached.type & ITEM_ARRAY) &&
+      (rec->detached.v.gc->flags & ARRAY_HOME_RETURNED)) {
+    rec->homeFrame = nullptr;
+  }
+  if (rec->homeFrame) {
+    vm.homeFrame = stackIndex(rec->homeFrame);
+    vm.homeArray = nullptr;
+  } else {
+    vm.homeFrame = kHomeDetached;
+    vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
+  }
+  uint16_t status;
+  if (rec->codeKind == BLOCK_CODE_OWNED) {
+    vm.vmFlags |= VMF_LITERAL_COPY;
+    status = runAnonymous(rec->code);
+    vm.vmFlags &= uint16_t(~VMF_LITERAL_COPY);
+  } else {
+    status = run(rec->code, rec->module);
+  }
+  if (status == 0) *returnSlot() = pop();
+  return status;
+}
+
+void stackTopCallback(int kind, uintptr_t* argument) {
+  if (kind == 1) {
+    *argument = stackIndex(evalStack.top);
+  } else if (kind == 2) {
+    if (stackIndex(evalStack.top) < *argument) fatalError(12);
+    evalStack.top = stackAt(uint32_t(*argument));
+  }
+}
+
+}  // namespace
+
+void registerOpcode(uint8_t op, OpcodeHandler h) { dispatch[op] = h ? h : invalidOpcode; }
+
+const NameRecord* anonymousModule() { return blankModule; }
+
+uint16_t run(const uint8_t* pcode, const NameRecord* module) {
+  const uint8_t* savedPc = vm.pc;
+  const NameRecord* savedModule = vm.module;
+  vm.pc = pcode;
+  vm.module = module;
+  ++vm.depth;
+  if (evalStack.top > evalStack.limit || nativeStackExhausted()) fatalError(667);
+  vm.vmFlags |= VMF_ENTERED;
+  uint8_t savedRunning = vm.running;
+  vm.running = 1;
+  uint16_t status = 0;
+  while (vm.running) {
+    uint16_t r = dispatch[*vm.pc++]();
+    if (r && (r = vmErrorHook(r)) != 0) {
+      status = r;
+      break;
+    }
+  }
+  vm.pc = savedPc;
+  vm.module = savedModule;
+  vm.running = savedRunning;
+  --vm.depth;
+  return status;
+}
+
+uint16_t runAnonymous(const uint8_t* pcode) { return run(pcode, blankModule); }
+
+uint16_t callSequence(CallKind kind, uint16_t argc) {
+  *returnSlot() = nilItem();
+  Item* caller = vm.frame;
+  FrameSide& callerSide = frameSide(caller);
+  if (caller != evalStack.base) caller->d = uint16_t(vm.paramCount | (vm.localCount << 8));
+  callerSide.vmFlags = vm.vmFlags;
+  callerSide.line = vm.line;
+  const uint16_t paramCount = vm.paramCount;
+  const uint8_t localCount = vm.localCount;
+  Item* const staticsBase = vm.staticsBase;
+  const uint32_t homeFrame = vm.homeFrame;
+  GcBlock* const homeArray = vm.homeArray;
+  const NameRecord* const callerModule = vm.callerModule;
+
+  vm.vmFlags = 0;
+  vm.line = 0;
+  vm.paramCount = argc;
+  vm.localCount = 0;
+  Item* frame = evalStack.top - argc - 1;
+  FrameSide& side = frameSide(frame);
+  side.caller = stackIndex(caller);
+  side.procSymbol = (frame->type & ITEM_SYMBOL) ? frame->v.sym : nullptr;
+  frame->w = uint16_t(side.caller);
+  vm.frame = frame;
+
+  uint16_t status;
+  Symbol* sym = side.procSymbol;
+  switch (kind) {
+    case CallKind::Do:
+    case CallKind::Call: {
+      vm.callerModule = vm.module;
+      if (!sym) {
+        status = invoke(&kUndefinedFallback);
+        break;
+      }
+      if (!sym->entry) sym->entry = vmHooks().undefinedFunction ? vmHooks().undefinedFunction
+                                                                 : &kUndefinedFallback;
+      status = invoke(sym->entry);
+      break;
+    }
+    case CallKind::Send:
+      vm.callerModule = vm.module;
+      status = invoke(methodFor(sym, frame + 1));
+      break;
+    default:
+      status = evalBlock(frame);
+      break;
+  }
+
+  evalStack.top = frame;
+  if (frame->type & ITEM_ARRAY) detachOnReturn(frame, vm.localCount);
+  if (vm.vmFlags & VMF_PRIVATES) releaseFramePrivates();
+
+  vm.frame = caller;
+  vm.line = callerSide.line;
+  vm.vmFlags = callerSide.vmFlags;
+  vm.paramCount = paramCount;
+  vm.localCount = localCount;
+  vm.staticsBase = staticsBase;
+  vm.homeFrame = homeFrame;
+  vm.homeArray = homeArray;
+  vm.callerModule = callerModule;
+
+  if (kind == CallKind::Do || status == STATUS_STOP) {
+    --evalStack.top;
+  } else {
+    *frame = *returnSlot();
+    *returnSlot() = nilItem();
+  }
+  return status;
+}
+
+uint16_t vmErrorHook(uint16_t word) {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
+  if (word != STATUS_STOP) {
+    uint16_t answer = vmHooks().handleError ? vmHooks().handleError(word) : unhandledErrorWord(word);
+    if (answer == 0) return 0;
+    if (answer == 1) {
+      vm.pc -= 1;
+      return 0;
+    }
+  }
+  vm.status = STATUS_STOP;
+  if (seq.count > 0) {
+    SequenceRecord& r = seq.records[seq.count];
+    if (r.level == vm.depth) {
+      --seq.count;
+      callSequenceCallbacks(r, 2);
+      vm.pc = r.recoverAt;
+      vm.status = 0;
+      return 0;
+    }
+    if (r.level > vm.depth) terminate(0);
+  }
+  return STATUS_STOP;
+}
+
+bool registerSequenceCallback(SequenceCallback cb) {
+  if (seq.callbackCount >= 8) return false;
+  seq.callbacks[seq.callbackCount++] = cb;
+  return true;
+}
+
+void beginSequence(const uint8_t* recoverAt) {
+  if (seq.count >= 15) fatalError(10);
+  SequenceRecord& r = seq.records[++seq.count];
+  r.level = vm.depth;
+  r.recoverAt = recoverAt;
+  r.callbackCount = uint16_t(seq.callbackCount);
+  for (int i = 0; i < seq.callbackCount; ++i) {
+    r.callbacks[i] = seq.callbacks[i];
+    r.arguments[i] = 0;
+  }
+  callSequenceCallbacks(r, 1);
+}
+
+void endSequence() {
+  if (seq.count == 0) fatalError(11);
+  SequenceRecord& r = seq.records[seq.count--];
+  callSequenceCallbacks(r, 3);
+}
+
+int activeSequences() { return seq.count; }
+
+void interpreterReset() {
+  nativeStackMark();
+  vm = Registers{};
+  vm.frame = evalStack.base;
+  seq = Sequences{};
+  registerSequenceCallback(stackTopCallback);
+  installCoreOpcodes();
+}
+
+}  // namespace tarn

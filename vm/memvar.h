@@ -1,0 +1,28 @@
+// PUBLIC and PRIVATE memory variables, found through their Symbol.
+#pragma once
+
+#include <cstdint>
+
+#include "image/symbol.h"
+#include "vm/item.h"
+
+namespace tarn {
+
+void declarePublic(Symbol* sym);
+void declarePrivate(Symbol* sym);
+// The memvar's slot, or null when the name has none.
+Item* memvarOf(Symbol* sym);
+// Status words: 0, or 0xFFFF when the variable error unwound.
+uint16_t readMemvar(Symbol* sym, Item* out);
+uint16_t refMemvar(Symbol* sym, Item* out);
+void writeMemvar(Symbol* sym, const Item& value);
+void releaseFramePrivates();
+
+// The Symbol looked up at start-up whose PUBLIC starts as .T.
+void setKestrelSymbol(Symbol* sym);
+
+// Garbage-collector roots, and the release at termination.
+void markMemvars(void (*mark)(Item*));
+void memvarsRelease();
+
+}  // namespace tarn

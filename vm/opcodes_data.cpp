@@ -1,0 +1,389 @@
+// Constants, locals, statics, arrays and codeblocks.
+#include <cmath>
+#include <cstring>
+
+#include "vm/array.h"
+#include "vm/block.h"
+#include "vm/errorword.h"
+#include "vm/hooks.h"
+#include "vm/interp.h"
+#include "vm/opcodes.h"
+#include "vm/string.h"
+
+namespace tarn {
+namespace {
+
+enum : uint8_t {
+  OP_PUSH_STRING = 1, OP_WITH_OBJECT = 2, OP_PUSH_WITH_OBJECT = 3, OP_PUSH_DOUBLE = 5,
+  OP_PUSH_SYMBOL = 18, OP_PUSH_FUNCTION = 19, OP_PUSH_BLOCK = 35, OP_ARRAY_GET_AT = 36,
+  OP_ARRAY_PUT_AT = 37, OP_ARRAY_DIM = 43, OP_ARRAY_BUILD = 44, OP_POP_OUTER_LOCAL = 46,
+  OP_POP_LOCAL = 47, OP_POP_STATIC = 48, OP_PUSH_OUTER_LOCAL = 52, OP_PUSH_OUTER_LOCAL_REF = 53,
+  OP_PUSH_INT = 54, OP_PUSH_LOCAL = 55, OP_PUSH_LOCAL_REF = 56, OP_PUSH_STATIC = 57,
+  OP_PUSH_STATIC_REF = 58, OP_PUSH_WORD = 59, OP_PUSH_SYMBOL_PTR = 84, OP_PUSH_FUNCTION_PTR = 85,
+  OP_ARRAY_GET = 88, OP_ARRAY_PUT = 89, OP_DUP = 93, OP_PUSH_FALSE = 100,
+  OP_PUSH_EMPTY_STRING = 113, OP_PUSH_ONE = 114, OP_PUSH_PCOUNT = 116, OP_POP = 118,
+  OP_PUSH_RETURN = 119, OP_PUSH_SELF = 120, OP_POP_RETURN = 121, OP_PUSH_TRUE = 122,
+  OP_PUSH_NIL = 123, OP_PUSH_ZERO = 124, OP_DETACH_LOCALS = 125,
+};
+
+constexpr int kWithLevels = 64;
+struct WithObjects {
+  Item* holders[kWithLevels];
+  int count = 0;
+};
+WithObjects with;
+
+// Compiled code is outside input: a variable index that leaves its region ends the run.
+Item* local(uint32_t k) {
+  Item* slot = localSlot(k);
+  if (k == 0 || slot > evalStack.top) fatalError(999);
+  return slot;
+}
+
+Item* outerLocal(uint32_t k) {
+  Item* slot = outerLocalSlot(k);
+  if (k == 0 || slot > evalStack.limit) fatalError(999);
+  return slot;
+}
+
+Item* staticSlot(uint32_t k) {
+  Item* slot = vm.staticsBase + k - 1;
+  if (!vm.staticsBase || k == 0 || slot > staticArea.end) fatalError(999);
+  return slot;
+}
+
+void storeInto(Item* slot, const Item& value) {
+  if (slot->type & ITEM_MASK_REF) storeThrough(slot, value); else storeDirect(slot, value);
+}
+
+uint16_t pushString() {
+  uint8_t n = vm.pc[0];
+  const char* chars = reinterpret_cast<const char*>(vm.pc + 1);
+  vm.pc += n + 2;
+  if (vm.vmFlags & VMF_LITERAL_COPY) {
+    pushCopy(chars, n);
+  } else {
+    newStringRef(chars, n);
+    push(*returnSlot());
+    *returnSlot() = nilItem();
+  }
+  return 0;
+}
+
+uint16_t withObject() {
+  uint8_t mode = readU8();
+  if (mode == 1) {
+    if (with.count >= kWithLevels) fatalError(667);
+    with.holders[with.count++] = newHolder(nullptr);
+  } else if (mode == 2) {
+    Item v = pop();
+    if (with.count) *with.holders[with.count - 1] = v;
+  } else if (with.count) {
+    releaseHolder(with.holders[--with.count]);
+  }
+  return 0;
+}
+
+uint16_t pushWithObject() {
+  push(with.count ? *with.holders[with.count - 1] : nilItem());
+  return 0;
+}
+
+uint16_t pushDouble() {
+  uint8_t w = vm.pc[0], d = vm.pc[1];
+  double x;
+  std::memcpy(&x, vm.pc + 2, 8);
+  vm.pc += 10;
+  push(doubleItem(x, w, d));
+  return 0;
+}
+
+uint16_t pushSymbol() {
+  push(symbolItem(readSym()));
+  return 0;
+}
+uint16_t pushSymbolPtr() {
+  push(symbolItem(readSymPtr()));
+  return 0;
+}
+uint16_t pushFunction() {
+  push(symbolItem(readSym()));
+  pushNil();
+  return 0;
+}
+uint16_t pushFunctionPtr() {
+  push(symbolItem(readSymPtr()));
+  pushNil();
+  return 0;
+}
+
+uint16_t pushBlock() {
+  uint16_t len = peekU16();
+  const uint8_t* code = vm.pc + 2;
+  vm.pc += 2 + len;
+  pushNewBlock(code, len);
+  return 0;
+}
+
+uint16_t detachLocals() {
+  bindToLocals();
+  return 0;
+}
+
+// Array index from a stack Item; 0 when it is no usable number.
+uint32_t indexOf(const Item& it) {
+  if (it.type & ITEM_INTEGER) return it.v.i > 0 ? uint32_t(it.v.i) : 0;
+  if (it.type & ITEM_DOUBLE) return it.v.n >= 1 && it.v.n < 4294967296.0 ? uint32_t(it.v.n) : 0;
+  return 0;
+}
+
+uint16_t elementGet(Item* array, uint32_t index, Item* out) {
+  if (vmHooks().arrayGet) return vmHooks().arrayGet(array, index, out);
+  Item* e = arrayElement(*array, index);
+  if (!e) return makeErrorWord(OPN_ARRAY_ACCESS, GEN_BOUND, 2, true, true);
+  *out = *e;
+  return 0;
+}
+
+uint16_t elementPut(Item* array, uint32_t index, const Item* value) {
+  if (vmHooks().arrayPut) return vmHooks().arrayPut(array, index, value);
+  Item* e = arrayElement(*array, index);
+  if (!e) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_BOUND, 3, true, false);
+  storeDirect(e, *value);
+  return 0;
+}
+
+uint16_t arrayGetAt() {
+  uint16_t i = readU16();
+  Item* a = top();
+  if (!(a->type & ITEM_ARRAY)) {
+    push(intItem(i));
+    return argumentError(OPN_ARRAY_ACCESS, 2);
+  }
+  Item out;
+  if (elementGet(a, i, &out) != 0) {
+    push(intItem(i));
+    return makeErrorWord(OPN_ARRAY_ACCESS, GEN_BOUND, 2, false, true);
+  }
+  *a = out;
+  return 0;
+}
+
+uint16_t arrayPutAt() {
+  uint16_t i = peekU16();
+  Item* a = top();
+  if (!(a->type & ITEM_ARRAY)) {
+    vm.pc += 2;
+    return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_ARGUMENT, 2, false, false);
+  }
+  uint16_t r = elementPut(a, i, top(1));
+  if (r) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_BOUND, 2, true, false);
+  vm.pc += 2;
+  drop(2);
+  return 0;
+}
+
+uint16_t arrayGet() {
+  Item* a = top(1);
+  if (!(a->type & ITEM_ARRAY)) return argumentError(OPN_ARRAY_ACCESS, 2);
+  Item index = pop();
+  Item out;
+  uint16_t r = elementGet(a, indexOf(index), &out);
+  if (r) {
+    push(index);
+    return r;
+  }
+  *a = out;
+  return 0;
+}
+
+uint16_t arrayPut() {
+  Item* a = top(1);
+  if (!(a->type & ITEM_ARRAY)) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_ARGUMENT, 3, false, false);
+  uint16_t r = elementPut(a, indexOf(*top()), top(2));
+  if (r) return r;
+  drop(3);
+  return 0;
+}
+
+uint16_t arrayDim() {
+  uint16_t dims = readU16();
+  if (dims == 0) {
+    push(newArray(0));
+    *returnSlot() = nilItem();
+    return 0;
+  }
+  Item result = arrayDimensions(top(dims - 1), dims);
+  drop(dims);
+  push(result);
+  *returnSlot() = nilItem();
+  return 0;
+}
+
+uint16_t arrayBuild() {
+  uint16_t count = readU16();
+  Item array = newArray(count);
+  for (uint32_t i = 0; i < count; ++i) storeDirect(&array.v.gc->items[i], *top(count - 1 - i));
+  drop(count);
+  push(array);
+  *returnSlot() = nilItem();
+  return 0;
+}
+
+uint16_t popOuterLocal() {
+  storeInto(outerLocal(readU16()), *top());
+  drop();
+  return 0;
+}
+uint16_t popLocal() {
+  storeInto(local(readU16()), *top());
+  drop();
+  return 0;
+}
+uint16_t popStatic() {
+  storeInto(staticSlot(readU16()), *top());
+  drop();
+  return 0;
+}
+uint16_t pushOuterLocal() {
+  push(*dereference(outerLocal(readU16())));
+  return 0;
+}
+uint16_t pushOuterLocalRef() {
+  uint16_t k = readU16();
+  if (vm.homeFrame == kHomeDetached) {
+    pushNil();
+    return 0;
+  }
+  push(referenceTo(outerLocal(k)));
+  return 0;
+}
+uint16_t pushLocal() {
+  push(*dereference(local(readU16())));
+  return 0;
+}
+uint16_t pushLocalRef() {
+  push(referenceTo(local(readU16())));
+  return 0;
+}
+uint16_t pushStatic() {
+  push(*dereference(staticSlot(readU16())));
+  return 0;
+}
+uint16_t pushStaticRef() {
+  push(referenceTo(staticSlot(readU16())));
+  return 0;
+}
+uint16_t pushInt() {
+  push(intItem(readI16()));
+  return 0;
+}
+uint16_t pushWord() {
+  push(intItem(readU16()));
+  return 0;
+}
+
+uint16_t dup() {
+  push(*dereference(top()));
+  return 0;
+}
+uint16_t pushFalse() {
+  push(logicalItem(false));
+  return 0;
+}
+uint16_t pushTrue() {
+  push(logicalItem(true));
+  return 0;
+}
+uint16_t pushEmptyString() {
+  newStringRef("", 0);
+  push(*returnSlot());
+  *returnSlot() = nilItem();
+  return 0;
+}
+uint16_t pushOne() {
+  push(intItem(1));
+  return 0;
+}
+uint16_t pushZero() {
+  push(intItem(0));
+  return 0;
+}
+uint16_t pushNilOp() {
+  pushNil();
+  return 0;
+}
+uint16_t pushPcount() {
+  push(intItem(vm.paramCount));
+  return 0;
+}
+uint16_t popOp() {
+  drop();
+  return 0;
+}
+uint16_t pushReturn() {
+  push(*returnSlot());
+  *returnSlot() = nilItem();
+  return 0;
+}
+uint16_t popReturn() {
+  storeInto(returnSlot(), *top());
+  drop();
+  return 0;
+}
+uint16_t pushSelf() {
+  Item self = *dereference(selfItem());
+  if ((self.type & ITEM_ARRAY) && self.v.gc && self.v.gc->classHandle) {
+    self.pinned = 1;
+    setLookupClass(self, self.v.gc->classHandle);
+  }
+  push(self);
+  return 0;
+}
+
+}  // namespace
+
+void installDataOpcodes() {
+  with.count = 0;
+  registerOpcode(OP_PUSH_STRING, pushString);
+  registerOpcode(OP_WITH_OBJECT, withObject);
+  registerOpcode(OP_PUSH_WITH_OBJECT, pushWithObject);
+  registerOpcode(OP_PUSH_DOUBLE, pushDouble);
+  registerOpcode(OP_PUSH_SYMBOL, pushSymbol);
+  registerOpcode(OP_PUSH_FUNCTION, pushFunction);
+  registerOpcode(OP_PUSH_SYMBOL_PTR, pushSymbolPtr);
+  registerOpcode(OP_PUSH_FUNCTION_PTR, pushFunctionPtr);
+  registerOpcode(OP_PUSH_BLOCK, pushBlock);
+  registerOpcode(OP_ARRAY_GET_AT, arrayGetAt);
+  registerOpcode(OP_ARRAY_PUT_AT, arrayPutAt);
+  registerOpcode(OP_ARRAY_DIM, arrayDim);
+  registerOpcode(OP_ARRAY_BUILD, arrayBuild);
+  registerOpcode(OP_POP_OUTER_LOCAL, popOuterLocal);
+  registerOpcode(OP_POP_LOCAL, popLocal);
+  registerOpcode(OP_POP_STATIC, popStatic);
+  registerOpcode(OP_PUSH_OUTER_LOCAL, pushOuterLocal);
+  registerOpcode(OP_PUSH_OUTER_LOCAL_REF, pushOuterLocalRef);
+  registerOpcode(OP_PUSH_INT, pushInt);
+  registerOpcode(OP_PUSH_LOCAL, pushLocal);
+  registerOpcode(OP_PUSH_LOCAL_REF, pushLocalRef);
+  registerOpcode(OP_PUSH_STATIC, pushStatic);
+  registerOpcode(OP_PUSH_STATIC_REF, pushStaticRef);
+  registerOpcode(OP_PUSH_WORD, pushWord);
+  registerOpcode(OP_ARRAY_GET, arrayGet);
+  registerOpcode(OP_ARRAY_PUT, arrayPut);
+  registerOpcode(OP_DUP, dup);
+  registerOpcode(OP_PUSH_FALSE, pushFalse);
+  registerOpcode(OP_PUSH_EMPTY_STRING, pushEmptyString);
+  registerOpcode(OP_PUSH_ONE, pushOne);
+  registerOpcode(OP_PUSH_PCOUNT, pushPcount);
+  registerOpcode(OP_POP, popOp);
+  registerOpcode(OP_PUSH_RETURN, pushReturn);
+  registerOpcode(OP_PUSH_SELF, pushSelf);
+  registerOpcode(OP_POP_RETURN, popReturn);
+  registerOpcode(OP_PUSH_TRUE, pushTrue);
+  registerOpcode(OP_PUSH_NIL, pushNilOp);
+  registerOpcode(OP_PUSH_ZERO, pushZero);
+  registerOpcode(OP_DETACH_LOCALS, detachLocals);
+}
+
+}  // namespace tarn

@@ -1,0 +1,239 @@
+// Memvars, fields, aliases and module statics.
+#include <cstdio>
+#include <cstring>
+
+#include "image/console.h"
+#include "image/module.h"
+#include "vm/fallback.h"
+#include "vm/hooks.h"
+#include "vm/interp.h"
+#include "vm/memvar.h"
+#include "vm/opcodes.h"
+
+namespace tarn {
+namespace {
+
+enum : uint8_t {
+  OP_POP_FIELD = 6, OP_POP_MEMVAR = 7, OP_POP_ALIAS_FIELD = 8, OP_PUSH_ALIAS = 9,
+  OP_PUSH_FIELD = 10, OP_PUSH_MEMVAR = 11, OP_PUSH_MEMVAR_REF = 12, OP_PUSH_ALIAS_FIELD = 14,
+  OP_PUSH_VARIABLE = 15, OP_SET_STATICS = 16, OP_ALLOC_STATICS = 17, OP_PARAMETERS = 45,
+  OP_PRIVATE = 49, OP_PUBLIC = 51,
+  OP_SYMPTR = 68,  // each sym form plus this is its symptr form
+};
+
+constexpr uint16_t kMemvarAlias = 0xFFFF;
+
+[[noreturn]] void unresolved(const char* what, Symbol* sym) {
+  char text[160], where[96];
+  currentPosition(where, sizeof where);
+  std::snprintf(text, sizeof text, "Error BASE/%s: %s at %s\n", what, sym->name, where);
+  consoleErr(text, std::strlen(text));
+  terminate(1);
+}
+
+// 0 default, 1 retry, 0xFFFF stop.
+uint16_t variableError(Symbol* sym, uint16_t tries) {
+  if (vmHooks().variableError) return vmHooks().variableError(sym, tries);
+  unresolved("1003 No existe la variable", sym);
+}
+
+uint16_t aliasError(Symbol* sym) {
+  if (vmHooks().aliasError) return vmHooks().aliasError(sym);
+  unresolved("1002 No existe el alias", sym);
+}
+
+bool symbolForm;  // the running opcode carries a Symbol pointer operand
+Symbol* operand() { return symbolForm ? readSymPtr() : readSym(); }
+
+int fieldRead(Symbol* sym, uint16_t area) {
+  return vmHooks().readField ? vmHooks().readField(sym, area) : -1;
+}
+int fieldWrite(Symbol* sym, uint16_t area) {
+  return vmHooks().writeField ? vmHooks().writeField(sym, area) : -1;
+}
+
+// Repeats the lookup after every retry; answers a status word.
+template <typename Lookup>
+uint16_t resolveVariable(Symbol* sym, Lookup lookup, bool write = false) {
+  for (uint16_t tries = 1;; ++tries) {
+    int r = lookup();
+    if (r >= 0) return uint16_t(r);
+    uint16_t answer = variableError(sym, tries);
+    if (answer == STATUS_STOP) return STATUS_STOP;
+    if (answer != 1) {
+      if (write) drop(); else pushNil();
+      return 0;
+    }
+  }
+}
+
+uint16_t pushMemvarOf(Symbol* sym, bool asRef) {
+  return resolveVariable(sym, [&]() -> int {
+    Item* slot = memvarOf(sym);
+    if (!slot) return -1;
+    if (asRef) {
+      if (slot->type & ITEM_MASK_REF) {
+        push(*slot);
+      } else {
+        Item r{};
+        r.type = ITEM_MEMVAR_REF;
+        r.v.u16 = sym->memvar;
+        push(r);
+      }
+    } else {
+      push(*dereference(slot));
+    }
+    return 0;
+  });
+}
+
+uint16_t pushMemvar() { return pushMemvarOf(operand(), false); }
+uint16_t pushMemvarRef() { return pushMemvarOf(operand(), true); }
+
+uint16_t popMemvar() {
+  Symbol* sym = operand();
+  writeMemvar(sym, *top());
+  drop();
+  return 0;
+}
+
+uint16_t pushField() {
+  Symbol* sym = operand();
+  return resolveVariable(sym, [&] { return fieldRead(sym, 0); });
+}
+
+uint16_t popField() {
+  Symbol* sym = operand();
+  return resolveVariable(sym, [&] { return fieldWrite(sym, 0); }, true);
+}
+
+uint16_t pushVariable() {
+  Symbol* sym = operand();
+  return resolveVariable(sym, [&]() -> int {
+    int r = fieldRead(sym, 0);
+    if (r >= 0) return r;
+    Item* slot = memvarOf(sym);
+    if (!slot) return -1;
+    push(*dereference(slot));
+    return 0;
+  });
+}
+
+uint16_t aliasArea(const Item& alias) { return alias.type == ITEM_ALIAS ? alias.v.u16 : 0; }
+
+uint16_t pushAliasField() {
+  Symbol* sym = operand();
+  uint16_t area = aliasArea(pop());
+  if (area == kMemvarAlias) return pushMemvarOf(sym, false);
+  return resolveVariable(sym, [&] { return fieldRead(sym, area); });
+}
+
+uint16_t popAliasField() {
+  Symbol* sym = operand();
+  uint16_t area = aliasArea(pop());
+  if (area == kMemvarAlias) {
+    writeMemvar(sym, *top());
+    drop();
+    return 0;
+  }
+  return resolveVariable(sym, [&] { return fieldWrite(sym, area); }, true);
+}
+
+uint16_t pushAlias() {
+  Symbol* sym = operand();
+  while (sym->area == 0) {
+    uint16_t answer = aliasError(sym);
+    if (answer == STATUS_STOP) return STATUS_STOP;
+    if (answer != 1) break;
+  }
+  Item a{};
+  a.type = ITEM_ALIAS;
+  a.v.u16 = sym->area;
+  push(a);
+  return 0;
+}
+
+uint16_t setStatics() {
+  Symbol* sym = readSym();
+  vm.staticsBase = staticArea.end - sym->area;
+  return 0;
+}
+
+uint16_t allocStatics() {
+  Symbol* sym = readSym();
+  Item n = pop();
+  uint32_t count = (n.type & ITEM_MASK_NUMERIC) && numberOf(n) > 0 ? uint32_t(numberOf(n)) : 0;
+  reserveStatics(count);
+  uint32_t offset = uint32_t(staticArea.end - staticArea.cursor) - 1;
+  if (offset > 0xFFFF) fatalError(667);
+  sym->area = uint16_t(offset);
+  return 0;
+}
+
+Symbol* symbolAt(uint32_t k) {
+  Item* it = top(k);
+  if (!(it->type & ITEM_SYMBOL)) fatalError(999);
+  return it->v.sym;
+}
+
+uint16_t privateOp() {
+  uint16_t count = readU16();
+  for (uint32_t k = count; k-- > 0;) declarePrivate(symbolAt(k));
+  drop(count);
+  return 0;
+}
+
+uint16_t publicOp() {
+  uint16_t count = readU16();
+  for (uint32_t k = count; k-- > 0;) declarePublic(symbolAt(k));
+  drop(count);
+  return 0;
+}
+
+uint16_t parametersOp() {
+  uint16_t count = readU16();
+  if (count == 0) return 0;
+  for (uint32_t k = count; k-- > 0;) declarePrivate(symbolAt(k));
+  Item* firstName = top(count - 1);
+  for (uint32_t i = count; i >= 1; --i) {
+    Symbol* sym = symbolAt(0);
+    // a parameter passed by reference makes the private a reference too
+    Item value = i <= vm.paramCount && localSlot(i) < firstName ? *localSlot(i) : nilItem();
+    storeDirect(memvarSlot(sym->memvar), value);
+    drop();
+  }
+  return 0;
+}
+
+template <uint16_t (*F)(), bool Ptr>
+uint16_t form() {
+  symbolForm = Ptr;
+  return F();
+}
+
+template <uint16_t (*F)()>
+void both(uint8_t op) {
+  registerOpcode(op, form<F, false>);
+  registerOpcode(uint8_t(op + OP_SYMPTR), form<F, true>);
+}
+
+}  // namespace
+
+void installVariableOpcodes() {
+  both<popField>(OP_POP_FIELD);
+  both<popMemvar>(OP_POP_MEMVAR);
+  both<popAliasField>(OP_POP_ALIAS_FIELD);
+  both<pushAlias>(OP_PUSH_ALIAS);
+  both<pushField>(OP_PUSH_FIELD);
+  both<pushMemvar>(OP_PUSH_MEMVAR);
+  both<pushMemvarRef>(OP_PUSH_MEMVAR_REF);
+  both<pushAliasField>(OP_PUSH_ALIAS_FIELD);
+  both<pushVariable>(OP_PUSH_VARIABLE);
+  registerOpcode(OP_SET_STATICS, setStatics);
+  registerOpcode(OP_ALLOC_STATICS, allocStatics);
+  registerOpcode(OP_PARAMETERS, parametersOp);
+  registerOpcode(OP_PRIVATE, privateOp);
+  registerOpcode(OP_PUBLIC, publicOp);
+}
+
+}  // namespace tarn

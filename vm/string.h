@@ -1,0 +1,23 @@
+// Character values (GcBlock kinds 1 and 2).
+#pragma once
+
+#include <cstdint>
+
+#include "vm/gc.h"
+#include "vm/item.h"
+
+namespace tarn {
+
+// A new string of len bytes left in the ReturnSlot; the caller fills it.
+char* newString(uint32_t len);
+// A string over existing bytes (never freed), left in the ReturnSlot.
+void newStringRef(const char* chars, uint32_t len);
+// A new string Item holding a copy (also left in the ReturnSlot).
+Item makeString(const char* chars, uint32_t len);
+void pushCopy(const char* chars, uint32_t len);
+void pushText(const char* cstring);
+
+// The contents of a string, array or block Item; anything else is fatal 660.
+char* stringChars(const Item& it);
+
+}  // namespace tarn
