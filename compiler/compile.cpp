@@ -17,6 +17,28 @@ bool readFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+std::string preprocessToText(const std::string& path, const std::string& text,
+                             const CompileOptions& options, Diagnostics& diag) {
+  TokenList tokens = preprocess(path, text, options.preprocess, diag);
+  std::string out;
+  bool lineStart = true;
+  for (const Token& t : tokens) {
+    if (t.kind == Tok::End) break;
+    if (t.kind == Tok::Eol) {
+      out += '\n';
+      lineStart = true;
+      continue;
+    }
+    if (!lineStart && t.spaceBefore) out += ' ';
+    lineStart = false;
+    if (t.kind == Tok::Ident) out += t.raw.empty() ? t.text : t.raw;
+    else if (t.kind == Tok::String) out += '"' + t.text + '"';
+    else if (t.kind == Tok::Logical) out += t.text == "T" ? ".T." : ".F.";
+    else out += t.text;
+  }
+  return out;
+}
+
 std::optional<Module> compileModule(const std::string& path, const std::string& text,
                                     const CompileOptions& options, Diagnostics& diag,
                                     std::vector<std::string>* included) {

@@ -21,6 +21,10 @@ std::optional<Module> compileModule(const std::string& path, const std::string& 
                                     const CompileOptions& options, Diagnostics& diag,
                                     std::vector<std::string>* included = nullptr);
 
+// The preprocessed source as text, one statement a line (tarn compile -E).
+std::string preprocessToText(const std::string& path, const std::string& text,
+                             const CompileOptions& options, Diagnostics& diag);
+
 // Reads a file from disk (the usual FileReader).
 bool readFile(const std::string& path, std::string& bytes);
 

@@ -43,8 +43,9 @@ class Lexer {
     lineStart_ = i_;
   }
 
-  void eol() {
-    if (!out_.empty() && out_.back().kind != Tok::Eol) push(Tok::Eol, "", pos());
+  // A statement end; `separator` marks one written as ";" inside a line.
+  void eol(bool separator = false) {
+    if (!out_.empty() && out_.back().kind != Tok::Eol) push(Tok::Eol, separator ? ";" : "", pos());
     space_ = true;
   }
 
@@ -114,6 +115,7 @@ class Lexer {
       ++i_;
       eol();
       newline();
+      ruleLine_ = false;
       return;
     }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
@@ -132,7 +134,7 @@ class Lexer {
         space_ = true;
       } else {
         ++i_;
-        eol();
+        eol(true);
       }
       return;
     }
@@ -148,7 +150,7 @@ class Lexer {
     if (std::isdigit((unsigned char)c)) return number();
     if (c == '.' && std::isdigit((unsigned char)at(1))) return number();
     if (c == '"' || c == '\'') return string(c, 1);
-    if (c == '[' && !indexContext()) return string(']', 1);
+    if (c == '[' && !indexContext() && !ruleLine_) return string(']', 1);
     if (c == '.') return dotWord();
     if (c == '&') return macro();
     op();
@@ -168,6 +170,11 @@ class Lexer {
     std::string_view raw = src_.substr(s, i_ - s);
     std::string up = upper(raw);
     if (statementStart() && up == "NOTE") return skipToLineEnd();
+    // in #command and #translate lines "[" opens an optional clause, never a string
+    if (out_.size() >= 1 && isOp(out_.back(), "#") &&
+        (out_.size() == 1 || out_[out_.size() - 2].kind == Tok::Eol) &&
+        (up == "COMMAND" || up == "XCOMMAND" || up == "TRANSLATE" || up == "XTRANSLATE"))
+      ruleLine_ = true;
     Token& t = push(Tok::Ident, up, p);
     t.raw = std::string(raw);
   }
@@ -311,6 +318,7 @@ class Lexer {
   int line_ = 1;
   size_t lineStart_ = 0;
   bool space_ = true;
+  bool ruleLine_ = false;
   TokenList out_;
 };
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "compiler/lexer.h"
+#include "compiler/pp_rules.h"
 
 namespace tarn::compiler {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxExpansionDepth = 64;
 constexpr size_t kMaxTokens = 4'000'000;
+constexpr int kMaxIncludes = 256;
+constexpr int kMaxRuleDepth = 32;
 
 struct Define {
   bool function = false;
@@ -55,11 +58,19 @@ class Preprocessor {
     size_t condDepth = conds_.size();
     while (i < toks.size() && toks[i].kind != Tok::End) {
       size_t e = i;
-      while (toks[e].kind != Tok::Eol && toks[e].kind != Tok::End) ++e;
-      TokenList line(toks.begin() + i, toks.begin() + e);
+      bool directiveLine = isOp(toks[i], "#");
+      TokenList line;
+      while (true) {
+        while (toks[e].kind != Tok::Eol && toks[e].kind != Tok::End) line.push_back(toks[e++]);
+        // a directive runs to the line end: its ";" belong to the rule
+        if (!directiveLine || toks[e].kind != Tok::Eol || toks[e].text != ";") break;
+        Token semi = toks[e++];
+        semi.kind = Tok::Op;
+        line.push_back(semi);
+      }
       i = e < toks.size() && toks[e].kind == Tok::Eol ? e + 1 : e;
       if (line.empty()) continue;
-      if (isOp(line[0], "#")) {
+      if (directiveLine) {
         directive(line, path, depth);
         continue;
       }
@@ -129,6 +140,11 @@ class Preprocessor {
       return;
     }
     if (word == "INCLUDE") return include(line, path, depth);
+    if (word == "COMMAND" || word == "XCOMMAND" || word == "TRANSLATE" || word == "XTRANSLATE") {
+      TokenList body(line.begin() + 2, line.end());
+      rules_.add(body, word == "COMMAND" || word == "XCOMMAND", word[0] == 'X', line[1].pos, diag_);
+      return;
+    }
     if (word == "ERROR") {
       diag_.error(line[1].pos, "#error");
       return;
@@ -178,6 +194,10 @@ class Preprocessor {
       diag_.error(line[1].pos, "#include needs a quoted file name");
       return;
     }
+    if (++includes_ > kMaxIncludes) {
+      if (includes_ == kMaxIncludes + 1) diag_.error(line[1].pos, "too many #include files");
+      return;
+    }
     if (depth >= kMaxIncludeDepth) {
       diag_.error(line[1].pos, "#include nested too deeply");
       return;
@@ -202,10 +222,30 @@ class Preprocessor {
     diag_.error(line[2].pos, "cannot open include file \"" + name + "\"");
   }
 
-  // Appends the line with its defines expanded, then a statement end.
-  void expandLine(const TokenList& line) {
+  // Appends the statement with its defines and user rules applied, then a statement end.
+  void expandLine(const TokenList& line, int depth = 0) {
+    TokenList toks;
     std::set<std::string> hidden;
-    expand(line, hidden, 0, out_);
+    expand(line, hidden, 0, toks);
+    if (!rules_.empty() && rules_.applyOnce(toks)) {
+      if (depth >= kMaxRuleDepth) {
+        diag_.error(line[0].pos, "#command/#translate expansion nested too deeply");
+        return;
+      }
+      TokenList part;
+      for (Token& t : toks) {
+        if (t.kind == Tok::Eol) {
+          if (!part.empty()) expandLine(part, depth + 1);
+          part.clear();
+          continue;
+        }
+        part.push_back(std::move(t));
+      }
+      if (!part.empty()) expandLine(part, depth + 1);
+      return;
+    }
+    if (toks.empty()) return;
+    out_.insert(out_.end(), toks.begin(), toks.end());
     Token eol;
     eol.kind = Tok::Eol;
     eol.pos = line.back().pos;
@@ -288,8 +328,10 @@ class Preprocessor {
   Diagnostics& diag_;
   std::vector<std::string>* included_;
   std::map<std::string, Define> defines_;
+  RuleSet rules_;
   std::vector<Cond> conds_;
   TokenList out_;
+  int includes_ = 0;
 };
 
 }  // namespace

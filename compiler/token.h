@@ -10,7 +10,7 @@ namespace tarn::compiler {
 
 enum class Tok {
   End,      // end of the token stream
-  Eol,      // end of a statement (line end or a separating ";")
+  Eol,      // end of a statement: a line end, or text ";" for a separating ";"
   Ident,    // name, upper-cased in `text`; `raw` keeps the spelling
   Number,   // numeric literal as written
   String,   // literal; `text` holds its code page 1252 bytes

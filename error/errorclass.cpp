@@ -74,7 +74,7 @@ uint16_t setterError() {
 int32_t wordValue(const Item& it) {
   if (!isNumeric(it)) return -1;
   double whole = std::trunc(numberOf(it));
-  if (!(whole >= 0)) return -1;
+  if (!(whole >= 0) || std::isinf(whole)) return -1;
   return int32_t(std::fmod(whole, 65536.0));
 }
 

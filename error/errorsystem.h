@@ -25,6 +25,10 @@ const Item* currentErrorBlock();
 // Installs a copy of block (null or a non-block: no codeblock any more).
 void setErrorBlock(const Item* block);
 
+// TYPE() is evaluating: in its own code (the running flags) or in a function
+// it called directly (the caller's saved flags).  Errors then unwind unraised.
+bool errorsSuppressed();
+
 // The class handle of ERROR, created on first use.
 uint16_t errorClassHandle();
 

@@ -1,5 +1,6 @@
 // Natives bound in place of a missing function, an unknown message and the
 // setter of a read-only property.
+#include "error/errorsystem.h"
 #include "error/raise.h"
 #include "object/dispatch.h"
 #include "vm/interp.h"
@@ -8,12 +9,6 @@
 namespace tarn {
 
 namespace {
-
-// TYPE() evaluates with suppression on the calling frame: unwind, raise nothing.
-bool callerSuppressed() {
-  if (!vm.frame || vm.frame == evalStack.base) return false;
-  return (frameSide(stackAt(frameSide(vm.frame).caller)).vmFlags & VMF_SUPPRESS) != 0;
-}
 
 uint16_t suppressedStop() {
   vm.status = STATUS_STOP;
@@ -40,19 +35,19 @@ const char* messageName() {
 }  // namespace
 
 uint16_t UndefinedFunctionHandler() {
-  if (callerSuppressed()) return suppressedStop();
+  if (errorsSuppressed()) return suppressedStop();
   return RaiseCallError(12, "BASE", 1001, ERROR_CAN_SUBSTITUTE);
 }
 
 uint16_t NoMethodHandler() {
-  if (callerSuppressed()) return suppressedStop();
+  if (errorsSuppressed()) return suppressedStop();
   const char* name = messageName();
   if (name[0] == '_') return raiseMessageError(16, 1005, name + 1);
   return raiseMessageError(13, 1004, name);
 }
 
 uint16_t ReadOnlyHandler() {
-  if (callerSuppressed()) return suppressedStop();
+  if (errorsSuppressed()) return suppressedStop();
   const char* name = messageName();
   return raiseMessageError(39, 1005, name[0] == '_' ? name + 1 : name);
 }

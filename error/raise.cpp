@@ -44,7 +44,17 @@ uint16_t recoveryAnswer(uint16_t flags) {
 
 }  // namespace
 
+bool errorsSuppressed() {
+  if (vm.vmFlags & VMF_SUPPRESS) return true;
+  if (!vm.frame || vm.frame == evalStack.base) return false;
+  return (frameSide(stackAt(frameSide(vm.frame).caller)).vmFlags & VMF_SUPPRESS) != 0;
+}
+
 uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {
+  if (errorsSuppressed()) {
+    vm.status = STATUS_STOP;
+    return STATUS_STOP;
+  }
   ErrorSystem& es = errorSystem();
   if (es.inErrorBlock) terminate(1);
   ErrorInfo copy = *info;

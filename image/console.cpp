@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,39 @@ void writeAll(int fd, const char* bytes, size_t len) {
     bytes += n;
     len -= size_t(n);
   }
+}
+
+// Code page 1252 bytes 0x80..0x9F; unassigned ones pass through as their C1 control.
+constexpr uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The terminal reads UTF-8: the system's texts are 1252.
+void writeUtf8(int fd, const char* bytes, size_t len) {
+  char out[1024];
+  size_t n = 0;
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (n + 3 > sizeof out) {
+      writeAll(fd, out, n);
+      n = 0;
+    }
+    if (c < 0x80) {
+      out[n++] = char(c);
+      continue;
+    }
+    uint32_t u = c < 0xA0 ? kCp1252High[c - 0x80] : c;
+    if (u < 0x800) {
+      out[n++] = char(0xC0 | (u >> 6));
+      out[n++] = char(0x80 | (u & 0x3F));
+    } else {
+      out[n++] = char(0xE0 | (u >> 12));
+      out[n++] = char(0x80 | ((u >> 6) & 0x3F));
+      out[n++] = char(0x80 | (u & 0x3F));
+    }
+  }
+  writeAll(fd, out, n);
 }
 
 void buildLogPath() {
@@ -60,8 +94,8 @@ void appendToLog(const char* text, size_t len) {
 
 }  // namespace
 
-void consoleOut(const char* bytes, size_t len) { writeAll(1, bytes, len); }
-void consoleErr(const char* bytes, size_t len) { writeAll(2, bytes, len); }
+void consoleOut(const char* bytes, size_t len) { writeUtf8(1, bytes, len); }
+void consoleErr(const char* bytes, size_t len) { writeUtf8(2, bytes, len); }
 
 void consoleReset() {
   console.initialised = true;

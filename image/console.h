@@ -5,6 +5,7 @@
 
 namespace tarn {
 
+// Console text is code page 1252; it reaches the terminal as UTF-8.
 void consoleOut(const char* bytes, size_t len);  // standard output
 void consoleErr(const char* bytes, size_t len);  // standard error
 // The diagnostic writer: appended to "Error.txt" beside the executable (recreated

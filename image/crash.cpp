@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "image/console.h"
 #include "vm/stack.h"
@@ -56,7 +57,7 @@ void onFault(int sig) {
   diagnosticWrite(report, len);
   // without a message box the report already reached stderr
   if (messageBoxInstalled()) showMessageBox(report, "Error de Protecci\xF3n General", 0x2000);
-  _exit(128 + sig);
+  _exit(1);
 }
 
 }  // namespace
@@ -70,8 +71,7 @@ void installCrashHandler() {
   sa.sa_handler = onFault;
   sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGSEGV, &sa, nullptr);
-  sigaction(SIGBUS, &sa, nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace tarn

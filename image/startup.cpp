@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,14 @@ bool runtimeInit(int argc, char** argv) {
   return true;
 }
 
-bool isSwitch(const char* arg) { return arg[0] == '/' || (arg[0] && arg[1] == '/'); }
+// A switch starts with "/" or has it second; on Linux a path is a parameter all the same
+// when it names something that exists or has a further "/" after its first two characters.
+bool isSwitch(const char* arg) {
+  if (arg[0] != '/' && !(arg[0] && arg[1] == '/')) return false;
+  if (std::strlen(arg) > 2 && std::strchr(arg + 2, '/')) return false;
+  struct stat st;
+  return ::stat(arg, &st) != 0;
+}
 
 // DO of a Symbol with the command-line arguments as character parameters.
 uint16_t callWithArguments(Symbol* sym) {

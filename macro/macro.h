@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vm/item.h"
+
 namespace tarn {
 
 // assignMode: the text is the target of a macro assignment whose value is
@@ -17,5 +19,9 @@ std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode = false
 // The text is one name (letters, digits, underscores, not starting with a digit),
 // blanks and tabs around it allowed.
 bool isMacroIdentifier(std::string_view text);
+
+// The codeblock of a key or filter expression: "{||" text "}" compiled and made
+// into a block that owns its code.  False when the text is not an expression.
+bool MacroCodeblock(std::string_view text, Item& block);
 
 }  // namespace tarn

@@ -7,6 +7,7 @@
 #include "image/module.h"
 #include "lib/nation/casetables.h"
 #include "macro/macro.h"
+#include "macro/run.h"
 #include "vm/hooks.h"
 #include "vm/inline/operands.h"
 #include "vm/memvar.h"
@@ -26,16 +27,16 @@ enum : uint8_t {
   OP_MACRO_PUSH_ALIASED = 153, OP_MACRO_SYMBOL = 154,
 };
 
+constexpr uint8_t GEN_STRING_OVERFLOW = 3;
 constexpr uint8_t GEN_TOO_COMPLEX = 8;
-constexpr int kMaxNesting = 100;  // macros evaluating macros
-
-struct MacroState {
-  int nesting = 0;
-};
-MacroState state;
+constexpr size_t kMaxExpandedText = 0x7FFFFFF0;
 
 ErrorWord syntaxError(uint8_t operands, bool substitute = true) {
   return makeErrorWord(OPN_MACRO, GEN_SYNTAX, operands, !substitute, substitute);
+}
+
+ErrorWord overflowError(uint8_t operands, bool substitute = true) {
+  return makeErrorWord(OPN_MACRO, GEN_STRING_OVERFLOW, operands, !substitute, substitute);
 }
 
 bool isNameStart(uint8_t c) { return c == '_' || (CharClass(c) & CHAR_LETTER); }
@@ -51,9 +52,11 @@ const Item* characterMemvar(std::string_view name) {
   return isText(*value) ? value : nullptr;
 }
 
+enum class Expansion { Unchanged, Changed, TooLong };
+
 // Every "&name" (and an optional ".") naming a character memvar becomes its value.
-bool expandText(std::string_view in, std::string& out) {
-  if (in.find('&') == std::string_view::npos) return false;
+Expansion expandText(std::string_view in, std::string& out) {
+  if (in.find('&') == std::string_view::npos) return Expansion::Unchanged;
   bool changed = false;
   out.clear();
   for (size_t i = 0; i < in.size();) {
@@ -67,23 +70,27 @@ bool expandText(std::string_view in, std::string& out) {
       out += in[i++];
       continue;
     }
-    out += textOf(*value);
+    std::string_view v = textOf(*value);
+    if (out.size() + v.size() + (in.size() - i) > kMaxExpandedText) return Expansion::TooLong;
+    out += v;
     i += 1 + n;
     if (i < in.size() && in[i] == '.') ++i;
     changed = true;
   }
-  return changed;
+  return changed ? Expansion::Changed : Expansion::Unchanged;
 }
 
-// The text of the character value on the stack, macros substituted.
-std::string expandedText(const Item& s) {
-  std::string out;
-  if (!expandText(textOf(s), out)) out = textOf(s);
-  return out;
+// The text of the character value on the stack, macros substituted; false when
+// the substituted text would be too long.
+bool expandedText(const Item& s, std::string& out) {
+  Expansion e = expandText(textOf(s), out);
+  if (e == Expansion::Unchanged) out = textOf(s);
+  return e != Expansion::TooLong;
 }
 
 std::string upperName(std::string_view text) {
   size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+  if (a == std::string_view::npos) return std::string();
   std::string name(text.substr(a, b - a + 1));
   UpperCopy(name.data(), name.data(), name.size());
   return name.substr(0, kNameMax);
@@ -99,32 +106,22 @@ std::vector<uint8_t> symbolCode(uint8_t op, std::string_view name) {
   return code;
 }
 
-// Runs macro code on the current frame; strings and blocks it makes own their bytes.
-uint16_t runMacroCode(const std::vector<uint8_t>& code, uint16_t extraFlags = 0) {
-  uint16_t saved = vm.vmFlags;
-  vm.vmFlags |= VMF_LITERAL_COPY | extraFlags;
-  ++state.nesting;
-  uint16_t status = runAnonymous(code.data());
-  --state.nesting;
-  vm.vmFlags = saved;
-  return status;
-}
-
-bool tooDeep() { return state.nesting >= kMaxNesting; }
-
 bool isNilWord(std::string_view text) { return upperName(text) == "NIL"; }
 
 uint16_t macroText() {
   if (!isText(*top())) return argumentError(OPN_MACRO, 1);
   std::string out;
-  if (expandText(textOf(*top()), out)) inl::replaceWithText(1, out);
+  Expansion e = expandText(textOf(*top()), out);
+  if (e == Expansion::TooLong) return overflowError(1);
+  if (e == Expansion::Changed) inl::replaceWithText(1, out);
   return 0;
 }
 
 uint16_t macroPush() {
   if (!isText(*top())) return argumentError(OPN_MACRO, 1);
-  if (tooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, 1, false, true);
-  std::string text = expandedText(*top());
+  if (macroTooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, 1, false, true);
+  std::string text;
+  if (!expandedText(*top(), text)) return overflowError(1);
   if (isMacroIdentifier(text) && isNilWord(text)) {
     *top() = nilItem();
     return 0;
@@ -138,7 +135,8 @@ uint16_t macroPush() {
 
 uint16_t macroAlias() {
   if (!isText(*top())) return argumentError(OPN_MACRO, 1);
-  std::string text = expandedText(*top());
+  std::string text;
+  if (!expandedText(*top(), text)) return overflowError(1);
   if (!isMacroIdentifier(text)) return syntaxError(1);
   drop();
   return runMacroCode(symbolCode(OP_PUSH_ALIAS_P, text));
@@ -147,8 +145,9 @@ uint16_t macroAlias() {
 // Stores take no substitute: nothing would be left to store into.
 uint16_t macroPop() {
   if (!isText(*top())) return makeErrorWord(OPN_MACRO, GEN_ARGUMENT, 2, true, false);
-  if (tooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, 2, true, false);
-  std::string text = expandedText(*top());
+  if (macroTooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, 2, true, false);
+  std::string text;
+  if (!expandedText(*top(), text)) return overflowError(2, false);
   std::vector<uint8_t> code = isMacroIdentifier(text) ? symbolCode(OP_POP_MEMVAR_P, text)
                                                       : MacroCompile(text, true);
   if (code.empty()) return syntaxError(2, false);
@@ -158,7 +157,8 @@ uint16_t macroPop() {
 
 uint16_t macroPopField() {
   if (!isText(*top())) return makeErrorWord(OPN_MACRO, GEN_ARGUMENT, 2, true, false);
-  std::string text = expandedText(*top());
+  std::string text;
+  if (!expandedText(*top(), text)) return overflowError(2, false);
   if (!isMacroIdentifier(text)) return syntaxError(2, false);
   drop();
   return runMacroCode(symbolCode(OP_POP_FIELD_P, text));
@@ -196,8 +196,9 @@ uint16_t aliasedMacro(bool store) {
   std::string alias;
   if (!isText(s) || !aliasText(x, alias))
     return makeErrorWord(OPN_MACRO, GEN_ARGUMENT, operands, store, !store);
-  if (tooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, operands, store, !store);
-  std::string text = expandedText(s);
+  if (macroTooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, operands, store, !store);
+  std::string text;
+  if (!expandedText(s, text)) return overflowError(operands, !store);
   if (!isText(x) && isMacroIdentifier(text)) {
     std::vector<uint8_t> code =
         symbolCode(store ? OP_POP_ALIAS_FIELD_P : OP_PUSH_ALIAS_FIELD_P, text);
@@ -217,7 +218,8 @@ uint16_t macroPopAliased() { return aliasedMacro(true); }
 // The Symbol is called next, so no substitute value can stand in for it.
 uint16_t macroSymbol() {
   if (!isText(*top())) return makeErrorWord(OPN_MACRO, GEN_ARGUMENT, 1, true, false);
-  std::string text = expandedText(*top());
+  std::string text;
+  if (!expandedText(*top(), text)) return overflowError(1, false);
   if (!isMacroIdentifier(text)) return syntaxError(1, false);
   *top() = symbolItem(findOrCreate(upperName(text).c_str()));
   return 0;
@@ -237,14 +239,35 @@ const char* nameType(const std::string& text) {
   return slot ? inl::valueTypeLetter(*dereference(slot)) : "U";
 }
 
+uint16_t unknownVariableIsNil(Symbol*, uint16_t) { return 0; }
+uint16_t unknownAliasStops(Symbol*) { return STATUS_STOP; }
+
+// While TYPE() evaluates, an unknown variable reads as NIL and an unknown alias
+// ends the evaluation, neither reaching the error block.
+struct TypeMode {
+  VmHooks saved = vmHooks();
+  TypeMode() {
+    vmHooks().variableError = unknownVariableIsNil;
+    vmHooks().aliasError = unknownAliasStops;
+  }
+  ~TypeMode() {
+    vmHooks().variableError = saved.variableError;
+    vmHooks().aliasError = saved.aliasError;
+  }
+};
+
 // Evaluated with errors suppressed: any error ends the evaluation as "UE".
 const char* expressionType(const std::string& text) {
-  if (tooDeep()) return "UE";
+  if (macroTooDeep()) return "UE";
   std::vector<uint8_t> code = MacroCompile(text);
   if (code.empty()) return "UE";
   Item* savedTop = evalStack.top;
   Item savedReturn = *returnSlot();
-  uint16_t status = runMacroCode(code, VMF_SUPPRESS);
+  uint16_t status;
+  {
+    TypeMode mode;
+    status = runMacroCode(code, VMF_SUPPRESS);
+  }
   if (status != 0) {
     evalStack.top = savedTop;
     *returnSlot() = savedReturn;
@@ -258,7 +281,8 @@ const char* expressionType(const std::string& text) {
 
 uint16_t fType() {
   if (!isText(*top())) return argumentError(OPN_TYPE, 1);
-  std::string text = expandedText(*top());
+  std::string text;
+  if (!expandedText(*top(), text)) text.clear();  // too long: fails as "UE"
   const char* letter = isMacroIdentifier(text) ? nameType(text) : expressionType(text);
   inl::replaceWithText(1, letter);
   return 0;

@@ -30,9 +30,16 @@ bool numberParam(int n, int32_t lo, int32_t hi, int32_t* out) {
   const Item& it = *ParamItem(n);
   if (!isNumeric(it)) return false;
   double x = numberOf(it);
-  if (x < lo || x > hi) return false;
+  if (!(x >= lo && x <= hi)) return false;  // NaN too
   *out = int32_t(x);
   return true;
+}
+
+// The integer value of a numeric identity (out-of-range doubles count as 0).
+uintptr_t numericIdentity(const Item& it) {
+  double x = numberOf(it);
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return 0;
+  return uintptr_t(uint32_t(int32_t(x)));
 }
 
 uintptr_t blockModuleId(const Item& block) {
@@ -183,8 +190,7 @@ static uint16_t ClassDef() {
     ReturnInt32(0);
     return 0;
   }
-  cls->identity = isBlock(identity) ? blockModuleId(identity)
-                                    : uintptr_t(uint32_t(int32_t(numberOf(identity))));
+  cls->identity = isBlock(identity) ? blockModuleId(identity) : numericIdentity(identity);
   if (parent) {
     cls->superClass = parentHandle;
     std::memcpy(cls->methods, parent->methods, parent->methodCount * sizeof(MethodEntry));

@@ -13,18 +13,20 @@ namespace tarn::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE]\n"
+    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E]\n"
     "       tarn run FILE.prg [MORE.prg ...] [-I DIR]... [-D NAME[=VALUE]]... [-- ARGS...]\n"
     "       tarn --help | --version\n"
     "\n"
     "compile  translate one xBase module into a C++ translation unit for the image\n"
-    "run      compile the modules in memory and run the first one's first procedure\n";
+    "run      compile the modules in memory and run the first one's first procedure\n"
+    "-E       print the preprocessed source instead of compiling\n";
 
 struct Options {
   std::vector<std::string> inputs;
   std::string output;
   std::string depfile;
   std::vector<std::string> programArgs;
+  bool preprocessOnly = false;
   compiler::CompileOptions compile;
 };
 
@@ -45,7 +47,9 @@ bool parseOptions(int argc, char** argv, int first, Options& o) {
       for (++i; i < argc; ++i) o.programArgs.push_back(argv[i]);
       break;
     }
-    if (a == "-o" || a == "--depfile") {
+    if (a == "-E") {
+      o.preprocessOnly = true;
+    } else if (a == "-o" || a == "--depfile") {
       const char* v = value("a file name");
       if (!v) return false;
       (a == "-o" ? o.output : o.depfile) = v;
@@ -101,6 +105,21 @@ int compileCommand(Options& o) {
     return 2;
   }
   int status = 0;
+  if (o.preprocessOnly) {
+    for (const std::string& in : o.inputs) {
+      std::string text;
+      if (!compiler::readFile(in, text)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", in.c_str());
+        return 1;
+      }
+      compiler::Diagnostics diag;
+      std::string out = compiler::preprocessToText(in, text, o.compile, diag);
+      std::fputs(diag.format().c_str(), stderr);
+      std::fputs(out.c_str(), stdout);
+      if (diag.failed()) status = 1;
+    }
+    return status;
+  }
   for (const std::string& in : o.inputs) {
     std::string out = o.output;
     if (out.empty()) {

@@ -14,6 +14,7 @@ Item arrayItem(GcBlock* array) {
   Item it{};
   it.type = ITEM_ARRAY;
   it.v.gc = array;
+  if (array) setLookupClass(it, array->classHandle);  // objects search their own class first
   return it;
 }
 

@@ -62,7 +62,7 @@ const Function kUndefinedFallback{undefinedFunction, nullptr, nullptr};
 const Function kNoMethodFallback{noMethod, nullptr, nullptr};
 
 void fatalError(uint16_t code) {
-  if (vmHooks().fatal) vmHooks().fatal(code);
+  if (vmHooks().fatal) vmHooks().fatal(code);  // does not come back
   defaultFatal(code);
 }
 

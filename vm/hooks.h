@@ -18,7 +18,7 @@ struct VmHooks {
 
   // Report an unrecoverable error (code as in the error tables) and end
   // the program.  Never returns.
-  [[noreturn]] void (*fatal)(uint16_t code) = nullptr;
+  void (*fatal)(uint16_t code) = nullptr;
 
   // The function a message send runs for the receiver, or an error raiser.
   const Function* (*findMethod)(Symbol* message, Item* receiver) = nullptr;

@@ -95,9 +95,13 @@ void callSequenceCallbacks(SequenceRecord& r, int kind) {
   for (int i = 0; i < r.callbackCount; ++i) r.callbacks[i](kind, &r.arguments[i]);
 }
 
-uint16_t evalBlock(Item* frame) {
+}  // namespace
+
+uint16_t evalBlockFrame(Item* frame) {
   Item* self = frame + 1;
-  if (!(self->type & ITEM_BLOCK) || !self->v.gc) return invoke(noMethod());
+  if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
+    return invoke(methodFor(frameSide(frame).procSymbol, self));
+  }
   BlockRecord* rec = self->v.gc->block;
   frameSide(frame).procSymbol = rec->procSymbol;
   vm.staticsBase = rec->staticsBase;
@@ -124,6 +128,8 @@ uint16_t evalBlock(Item* frame) {
   if (status == 0) *returnSlot() = pop();
   return status;
 }
+
+namespace {
 
 void stackTopCallback(int kind, uintptr_t* argument) {
   if (kind == 1) {
@@ -212,7 +218,7 @@ uint16_t callSequence(CallKind kind, uint16_t argc) {
       status = invoke(methodFor(sym, frame + 1));
       break;
     default:
-      status = evalBlock(frame);
+      status = evalBlockFrame(frame);
       break;
   }
 

@@ -82,6 +82,12 @@ inline Item* localSlot(uint32_t k) { return vm.frame + k + 1; }
 inline Item* selfItem() { return vm.frame + 1; }
 // Local k of the running block's home frame, or of the detached array.
 Item* outerLocalSlot(uint32_t k);
+// The Symbol the current frame called (PROCNAME's name).
+inline Symbol* frameSymbol() { return frameSide(vm.frame).procSymbol; }
+// The frame that called the current one (the stack base for the outermost).
+inline Item* callerFrame() { return stackAt(frameSide(vm.frame).caller); }
+// The caller's vmFlags as spilled by the current call.
+inline uint16_t callerFlags() { return frameSide(callerFrame()).vmFlags; }
 
 // --- running code ---------------------------------------------------------------
 uint16_t run(const uint8_t* pcode, const NameRecord* module);
@@ -92,6 +98,11 @@ const NameRecord* anonymousModule();
 enum class CallKind : uint8_t { Do, Call, Send, EvalBlock };
 // The calling sequence over the Symbol, self Item and argc arguments on the stack.
 uint16_t callSequence(CallKind kind, uint16_t argc);
+
+// Codeblock evaluation on an already built frame (its self Item is the block):
+// runs the block and leaves its value in the ReturnSlot.  Used by the EVAL_BLOCK
+// step of the calling sequence and by the object system's EVAL fallback.
+uint16_t evalBlockFrame(Item* frame);
 
 // What the loop does with a non-zero handler result: 0 goes on, else the run ends.
 uint16_t vmErrorHook(uint16_t word);

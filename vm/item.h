@@ -137,4 +137,23 @@ inline double numberOf(const Item& it) {
   return (it.type & ITEM_DOUBLE) ? it.v.n : double(it.v.i);
 }
 
+// The default display width of a numeric whose width is 0 (decimals kept).
+inline void applyDefaultWidth(Item& it) {
+  int d = (it.type & ITEM_DOUBLE) ? it.d : 0;
+  int w = it.w;
+  if (w == 0) {
+    if (it.type & ITEM_DOUBLE) {
+      double x = it.v.n;
+      if (x >= 0 && x < 1000000000.0) w = 10;
+      else if (x > -1000000000.0 && x < 0) w = d + 11;
+      else w = 20;
+    } else {
+      int32_t x = it.v.i;
+      w = (x > -1000000000 && x <= 999999999) ? 10 : 20;
+    }
+    if (d > 0) w = w + d + 1;
+  }
+  it.w = uint16_t(w);
+}
+
 }  // namespace tarn

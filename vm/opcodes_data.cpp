@@ -296,9 +296,7 @@ uint16_t pushTrue() {
   return 0;
 }
 uint16_t pushEmptyString() {
-  newStringRef("", 0);
-  push(*returnSlot());
-  *returnSlot() = nilItem();
+  push(emptyString());
   return 0;
 }
 uint16_t pushOne() {

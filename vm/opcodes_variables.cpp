@@ -31,13 +31,15 @@ constexpr uint16_t kMemvarAlias = 0xFFFF;
   terminate(1);
 }
 
-// 0 default, 1 retry, 0xFFFF stop.
+// 0 default, 1 retry, 0xFFFF stop.  Under TYPE() the expression is abandoned at once.
 uint16_t variableError(Symbol* sym, uint16_t tries) {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
   if (vmHooks().variableError) return vmHooks().variableError(sym, tries);
   unresolved("1003 No existe la variable", sym);
 }
 
 uint16_t aliasError(Symbol* sym) {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
   if (vmHooks().aliasError) return vmHooks().aliasError(sym);
   unresolved("1002 No existe el alias", sym);
 }

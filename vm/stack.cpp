@@ -112,25 +112,4 @@ uint32_t procName(const Item* frame, bool markBlocks, char* out, uint32_t size) 
   return len;
 }
 
-void applyDefaultWidth(Item& it) {
-  int d = (it.type & ITEM_DOUBLE) ? it.d : 0;
-  int w = it.w;
-  if (w == 0) {
-    if (it.type & ITEM_DOUBLE) {
-      double x = it.v.n;
-      if (x >= 0 && x < 1000000000.0) w = 10;
-      else if (x > -1000000000.0 && x < 0) w = d + 11;
-      else w = 20;
-    } else {
-      int32_t x = it.v.i;
-      if (x >= 0 && x <= 999999999) w = 10;
-      else if (x > -1000000000 && x < 0) w = 10;
-      else w = 20;
-    }
-    if (d > 0) w = w + d + 1;
-  }
-  it.w = uint16_t(w);
-  if (it.type & ITEM_DOUBLE) it.d = uint16_t(d);
-}
-
 }  // namespace tarn

@@ -91,7 +91,4 @@ Item* frameAt(uint32_t n);
 uint32_t procName(const Item* frame, bool markBlocks, char* out, uint32_t size);
 uint16_t frameLine(const Item* frame);
 
-// The default display width rule for a numeric with width 0.
-void applyDefaultWidth(Item& it);
-
 }  // namespace tarn

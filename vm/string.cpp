@@ -16,7 +16,18 @@ Item stringItem(GcBlock* b, uint32_t len) {
   return it;
 }
 
+// Mark 0 never equals the collector's mark, so the collector never touches it.
+GcBlock emptyBlock = [] {
+  GcBlock b{};
+  b.kind = GC_STRING_REF;
+  b.mark = 0;
+  b.chars = const_cast<char*>("");
+  return b;
+}();
+
 }  // namespace
+
+Item emptyString() { return stringItem(&emptyBlock, 0); }
 
 char* newString(uint32_t len) {
   GcBlock* b = newGcBlock(GC_STRING);

@@ -15,6 +15,8 @@ void newStringRef(const char* chars, uint32_t len);
 // A new string Item holding a copy (also left in the ReturnSlot).
 Item makeString(const char* chars, uint32_t len);
 void pushCopy(const char* chars, uint32_t len);
+// The empty string: one shared value the collector never frees.
+Item emptyString();
 void pushText(const char* cstring);
 
 // The contents of a string, array or block Item; anything else is fatal 660.

@@ -9,7 +9,6 @@ namespace tarn {
 inline constexpr int kDateFormatMax = 10;
 
 struct ConversionSettings {
-  uint16_t decimals = 2;  // leaving: read runtimeSettings().decimals
   char dateFormat[kDateFormatMax + 1] = "MM/DD/YY";  // upper-cased
   int dateFormatLength = 8;
   int epochYear = 1900;

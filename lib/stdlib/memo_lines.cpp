@@ -85,21 +85,23 @@ std::string hardReturns(std::string_view t) {
   return out;
 }
 
-std::string translateReturns(std::string_view t, std::string_view hard, std::string_view soft) {
-  std::string out;
-  out.reserve(t.size());
+bool translateReturns(std::string_view t, std::string_view hard, std::string_view soft,
+                      size_t maxLength, std::string* out) {
+  out->clear();
+  out->reserve(t.size());
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
-      out.append(hard);
+      out->append(hard);
       ++i;
     } else if (softAt(t, i)) {
-      out.append(soft);
+      out->append(soft);
       ++i;
     } else {
-      out.push_back(t[i]);
+      out->push_back(t[i]);
     }
+    if (out->size() > maxLength) return false;
   }
-  return out;
+  return true;
 }
 
 }  // namespace tarn::stdlib

@@ -38,6 +38,8 @@ uint32_t memoLineCount(std::string_view text, const MemoLayout& layout);
 std::string memoLineText(std::string_view text, const MemoLayout& layout, int64_t n);
 
 std::string hardReturns(std::string_view text);
-std::string translateReturns(std::string_view text, std::string_view hard, std::string_view soft);
+// False when the result would be longer than maxLength.
+bool translateReturns(std::string_view text, std::string_view hard, std::string_view soft,
+                      size_t maxLength, std::string* out);
 
 }  // namespace tarn::stdlib

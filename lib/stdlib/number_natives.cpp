@@ -1,18 +1,19 @@
 // The numeric and date functions: MOD, STOD, and the in-line ones callable
 // by name.
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <sys/time.h>
 
 #include "lib/datenum/datetext.h"
 #include "lib/datenum/daynumber.h"
 #include "lib/datenum/numtext.h"
-#include "lib/datenum/settings.h"
 #include "lib/nation/texts.h"
 #include "lib/stdlib/arguments.h"
 #include "lib/stdlib/number_text.h"
 #include "lib/stdlib/subcodes.h"
 #include "vm/native.h"
+#include "vm/settings.h"
 
 namespace tarn::stdlib {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 void returnNumber(double x, int decimals) {
   ReturnItem(doubleItem(x, 0, uint16_t(decimals < 0 ? 0 : decimals)));
 }
-int decimalsSetting() { return conversionSettings().decimals; }
+int decimalsSetting() { return runtimeSettings().decimals; }
 
 // The family's MOD: the remainder takes the sign of the divisor.
 double modulus(double a, double b) {

@@ -1,5 +1,6 @@
 // The string functions: the in-line ones callable by name, and the rest of
 // the family's character library.
+#include <cstring>
 #include <string>
 
 #include "lib/datenum/datetext.h"
@@ -85,7 +86,8 @@ uint16_t Space() {
   if (!isNumber(1)) return argError(SUB_SPACE);
   int64_t n = wholeArg(1);
   if (n > int64_t(kMaxTextLength)) return callError(3, SUB_SPACE_OVERFLOW);
-  returnText(std::string(n > 0 ? size_t(n) : 0, ' '));
+  uint32_t len = n > 0 ? uint32_t(n) : 0;
+  std::memset(newString(len), ' ', len);
   return 0;
 }
 
@@ -240,8 +242,9 @@ uint16_t Memotran() {
     return argError(SUB_MEMOTRAN);
   std::string_view hard = omitted(2) ? std::string_view(";") : textArg(2);
   std::string_view soft = omitted(3) ? std::string_view(" ") : textArg(3);
-  std::string out = translateReturns(textArg(1), hard, soft);
-  if (out.size() > kMaxTextLength) return callError(3, SUB_MEMOTRAN);
+  std::string out;
+  if (!translateReturns(textArg(1), hard, soft, kMaxTextLength, &out))
+    return callError(3, SUB_MEMOTRAN);
   returnText(out);
   return 0;
 }

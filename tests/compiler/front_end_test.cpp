@@ -235,3 +235,48 @@ TEST(DatabaseCommands, CompileToCallsOfTheirFunctions) {
 
 }  // namespace
 }  // namespace tarn::compiler
+
+namespace tarn::compiler {
+namespace {
+
+std::string preprocessed(const std::string& text) {
+  CompileOptions o;
+  Diagnostics diag;
+  std::string out = preprocessToText("t.prg", text, o, diag);
+  return diag.failed() ? "ERROR " + diag.format() : out;
+}
+
+TEST(Preprocessor, UserRulesRewriteStatements) {
+  struct Case {
+    const char* rules;
+    const char* line;
+    const char* want;
+  } cases[] = {
+      {"#command SAY <x> [COLOR <c>] => QOut(<x>, <c>)", "SAY a COLOR \"red\"",
+       "QOut( a, \"red\")\n"},
+      {"#command SAY <x> [COLOR <c>] => QOut(<x>, <c>)", "say a", "QOut( a,)\n"},
+      {"#translate TWICE(<x>) => (<x> * 2)", "? TWICE(a) + TWICE(b)", "? (a * 2) + (b * 2)\n"},
+      {"#xcommand SHOW <l,...> => QOut(<\"l\">) ; QOut(<l>)", "SHOW a, b",
+       "QOut( \"a\" , \"b\")\nQOut( a, b)\n"},
+      {"#command LOG <x> [<on: ON, OFF>] => F(#<x>, <.on.>, <{x}>)", "LOG a + 1 ON",
+       "F( \"a + 1\", .T., {|| a + 1})\n"},
+      {"#command OPEN <(f)> [<new: NEW>] [ALIAS <a>] => U(<(f)>, <(a)>, <.new.>)",
+       "OPEN data ALIAS d NEW", "U( \"data\", \"d\", .T.)\n"},
+      {"#command OPEN <(f)> => U(<(f)>)", "OPEN (cFile)", "U( (cFile))\n"},
+      {"#command DEFAULT <v> TO <d> => IF <v> == NIL ; <v> := <d> ; END", "DEFAULT x TO 1",
+       "IF x == NIL\nx := 1\nEND\n"},
+      {"#xcommand STOP => QUIT", "stop", "QUIT\n"},
+      {"#xcommand STOP => QUIT", "STOP NOW", "STOP NOW\n"},  // a command must match the whole line
+      {"#translate LOOPY => LOOPY", "LOOPY", "ERROR t.prg:2:1: #command/#translate expansion nested too deeply\n"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(preprocessed(std::string(k.rules) + "\n" + k.line + "\n"), k.want) << k.rules;
+}
+
+TEST(Preprocessor, MalformedRulesAreReported) {
+  EXPECT_NE(preprocessed("#command => x\n").find("a rule needs a pattern"), std::string::npos);
+  EXPECT_NE(preprocessed("#command X [Y => Z\n").find("malformed rule pattern"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarn::compiler

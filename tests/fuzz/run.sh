@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target (named *_fuzz) with clang in build-fuzz/ and runs
-# them for TARN_FUZZ_SECONDS (default 60) in total.  Exits non-zero when a target
-# finds a crash, a leak-free hang or a sanitizer report.
+# Builds every libFuzzer target named *_fuzz with clang in build-fuzz/ and runs
+# them, and every other subsystem's tests/*/fuzz/run.sh (given its seconds), for
+# TARN_FUZZ_SECONDS (default 60) in total.  Exits non-zero when a target finds a
+# crash, a timeout or a sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -23,7 +24,11 @@ fi
 # shellcheck disable=SC2086
 cmake --build build-fuzz --target $targets -j "$JOBS"
 
-count=$(echo "$targets" | wc -w)
+others=()
+for script in tests/*/fuzz/run.sh; do
+  [ -x "$script" ] && others+=("$script")
+done
+count=$(( $(echo "$targets" | wc -w) + ${#others[@]} ))
 seconds=$(( TOTAL_SECONDS / count > 5 ? TOTAL_SECONDS / count : 5 ))
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -44,4 +49,8 @@ for t in $targets; do
     echo "fuzz: $t failed (exit $status); inputs in build-fuzz/artifacts/" >&2
     exit "$status"
   fi
+done
+for script in "${others[@]}"; do
+  echo "fuzz: $script for ${seconds}s"
+  "$script" "$seconds" 2>&1 | tail -n 25
 done

@@ -77,8 +77,18 @@ uint16_t ShowArguments() {
 
 TEST(Program, SwitchArgumentsAreLeftOut) {
   EXPECT_EXIT(runProgram([](ModuleBuilder& m) { m.native("MAIN", ShowArguments); },
-                         {"prog", "\"a b\"", "c", "/x", "e/f", "d"}),
-              ::testing::ExitedWithCode(0), "3:<\"a b\"><c><d>");
+                         {"prog", "\"a b\"", "c", "/x", "e/f", "d", "/tmp", "/no/such/file", "//y"}),
+              ::testing::ExitedWithCode(0), "5:<\"a b\"><c><d></tmp></no/such/file>");
+}
+
+TEST(Program, FaultSignalsReportToo) {
+  EXPECT_EXIT(runProgram([](ModuleBuilder& m) {
+                m.native("MAIN", [] {
+                  raise(SIGFPE);
+                  return uint16_t(0);
+                });
+              }),
+              ::testing::ExitedWithCode(1), "General Protection Fault\\.(.|\n)*- Llamado desde MAIN\\(0\\)");
 }
 
 TEST(Program, QuitInsideAnExitProcedureSkipsTheRest) {
@@ -98,7 +108,7 @@ TEST(Program, CrashReportsTheCallStack) {
                   return uint16_t(0);
                 });
               }),
-              ::testing::ExitedWithCode(128 + SIGSEGV),
+              ::testing::ExitedWithCode(1),
               "General Protection Fault\\.(.|\n)*- Llamado desde CRASH\\(0\\)\r\n"
               "- Llamado desde MAIN\\(12\\)");
 }

@@ -1,7 +1,10 @@
 // Macro texts compiled and run: the macro opcodes and TYPE().
 #include <gtest/gtest.h>
 
+#include "macro/macro.h"
 #include "tests/macro/runtime_env.h"
+#include "vm/native.h"
+#include "vm/stack.h"
 
 namespace tarn {
 namespace {
@@ -67,6 +70,8 @@ TEST(MacroRun, NestedMacros) {
 TEST(MacroRun, TypeNeverCallsTheErrorBlock) {
   setMemvar("NTEN", "10");
   setMemvar("CTEXT", "'abc'");
+  setMemvar("NCALLS", "0");
+  ASSERT_EQ(evalShown("VALTYPE(ERRORBLOCK({|e| nCalls := nCalls + 1, BREAK(e:SUBCODE)}))"), "B");
   expectShown({
       {"TYPE('cText')", "C"},
       {"TYPE('nTen + 1')", "N"},
@@ -75,11 +80,15 @@ TEST(MacroRun, TypeNeverCallsTheErrorBlock) {
       {"TYPE('.t.')", "L"},
       {"TYPE('undeclaredName')", "U"},
       {"TYPE('undeclaredName + 1')", "UE"},
+      {"TYPE('nosuchalias->x')", "UE"},
       {"TYPE('NoSuchFunction()')", "UE"},
       {"TYPE('1 +')", "UE"},
       {"TYPE('cText + 1')", "UE"},
-      {"TYPE(1)", "<1121>"},
   });
+  EXPECT_EQ(evalShown("nCalls"), "         0");
+  EXPECT_EQ(evalShown("TYPE(1)"), "<1121>");
+  EXPECT_EQ(evalShown("nCalls"), "         1");
+  ASSERT_EQ(evalShown("VALTYPE(ERRORBLOCK({|e| BREAK(e:SUBCODE)}))"), "B");
 }
 
 TEST(MacroRun, AssignmentsInsideBlocksAndMacroSymbols) {
@@ -89,6 +98,42 @@ TEST(MacroRun, AssignmentsInsideBlocksAndMacroSymbols) {
       {"nCount", "         5"},
       {"EVAL({|| nCount += 1, nCount})", "         6"},
   });
+}
+
+// &s := v as the source compiler emits it: the value, the text, MACRO_POP.
+uint16_t macroAssign(uint16_t value, const std::string& target) {
+  std::vector<uint8_t> code{59, uint8_t(value), uint8_t(value >> 8), 1, uint8_t(target.size())};
+  code.insert(code.end(), target.begin(), target.end());
+  code.insert(code.end(), {0, 150});
+  return testing::runCode(code);
+}
+
+TEST(MacroRun, MacroAssignment) {
+  setMemvar("NPOP", "0");
+  setMemvar("APOP", "{1, 2, 3}");
+  setMemvar("CWHICH", "'NPOP'");
+  EXPECT_EQ(macroAssign(42, "nPop"), 0);
+  EXPECT_EQ(evalShown("nPop"), "        42");
+  EXPECT_EQ(macroAssign(43, "M->nPop"), 0);
+  EXPECT_EQ(evalShown("nPop"), "        43");
+  EXPECT_EQ(macroAssign(44, "&cWhich."), 0);
+  EXPECT_EQ(evalShown("nPop"), "        44");
+  EXPECT_EQ(macroAssign(7, "aPop[2]"), 0);
+  EXPECT_EQ(evalShown("aPop[2]"), "         7");
+  EXPECT_EQ(macroAssign(1, "f()"), STATUS_UNWIND);  // not assignable: syntax error
+  EXPECT_EQ(numberOf(*returnSlot()), 1449);
+}
+
+TEST(MacroRun, KeyExpressionBlocks) {
+  setMemvar("NTEN", "10");
+  Item block;
+  ASSERT_TRUE(MacroCodeblock("nTen * 2 + LEN('abc')", block));
+  Item* held = newHolder(&block);
+  ASSERT_EQ(EvalBlock0(held), 0);
+  EXPECT_EQ(numberOf(*returnSlot()), 23);
+  releaseHolder(held);
+  EXPECT_FALSE(MacroCodeblock("nTen *", block));
+  EXPECT_FALSE(MacroCodeblock("", block));
 }
 
 }  // namespace

@@ -82,9 +82,20 @@ TEST(MemoLines, EveryLayoutTerminatesAndStaysInBounds) {
 TEST(MemoLines, ReturnTranslation) {
   std::string soft = std::string(1, kSoftReturn) + "\n";
   EXPECT_EQ(hardReturns("a" + soft + "b\r\nc"), "a\r\nb\r\nc");
-  EXPECT_EQ(translateReturns("a" + soft + "b\r\nc", ";", " "), "a b;c");
-  EXPECT_EQ(translateReturns("a\r\n", "<br>", ""), "a<br>");
-  EXPECT_EQ(translateReturns("a\rb\n", ";", " "), "a\rb\n");
+  struct Case {
+    std::string text;
+    const char *hard, *soft, *want;
+  } cases[] = {
+      {"a" + soft + "b\r\nc", ";", " ", "a b;c"},
+      {"a\r\n", "<br>", "", "a<br>"},
+      {"a\rb\n", ";", " ", "a\rb\n"},
+  };
+  std::string out;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(translateReturns(c.text, c.hard, c.soft, 100, &out));
+    EXPECT_EQ(out, c.want);
+  }
+  EXPECT_FALSE(translateReturns("a\r\nb\r\n", "12345", "", 8, &out));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/vm_fixture.h"
+#include "vm/interp.h"
 #include "vm/memvar.h"
 #include "vm/stack.h"
 
@@ -124,6 +125,27 @@ TEST_F(Variables, StaticsAreSharedAndKeptBetweenCalls) {
   EXPECT_EQ(result("COUNTER").v.i, 1);
   EXPECT_EQ(result("COUNTER").v.i, 2);
   EXPECT_EQ(result("OTHER").v.i, 2);
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+TEST_F(Variables, SuppressedMissingVariableUnwindsWithoutTheHandler) {
+  module.native("SUPPRESS", [] {
+    frameSide(callerFrame()).vmFlags |= VMF_SUPPRESS;  // what TYPE() does on its own frame
+    return uint16_t(0);
+  });
+  module.procedure("MAIN").pushFunction("SUPPRESS").doCall(0).sym(OP_PUSH_MEMVAR, "NOPE")
+      .ret().end();
+  vmHooks().variableError = defaultMissing;
+  tries = 0;
+  start();
+  result("MAIN");
+  EXPECT_EQ(status, STATUS_STOP);
+  EXPECT_EQ(tries, 0);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ PROCEDURE Main()
 
    // TYPE() raises nothing.
    e := NIL
-   ? Type("NoSuchFunction()"), Type("1 + 'a'"), e == NIL
+   ? Type("NoSuchFunction()"), Type("1 + 'a'"), Type("zNever + 1"), Type("Len(3)"), e == NIL
 
    ErrorBlock(bOld)
    ? 3 / 0

@@ -49,6 +49,7 @@ PROCEDURE Main()
    Show("asort block", ASORT({1, 3, 2}, , , {|x, y| x > y}))
    Show("asort dates", ASORT({STOD("20240102"), STOD("20240101")}))
    Show("asort mixed", ASORT({"a", 1, .T., NIL, STOD("20240101"), .F.}))
+   Show("asort collecting", SortWhileCollecting())
    Show("atail", ATAIL({1, 2, 3}))
    Show("atail empty", ATAIL({}))
    Show("len", LEN({1, 2}))
@@ -69,6 +70,18 @@ PROCEDURE Main()
    Show("atail('a')", ATAIL("a"))
    ERRORBLOCK(bOld)
 RETURN
+
+// A block that allocates on every comparison makes the collector run mid-sort.
+STATIC FUNCTION SortWhileCollecting()
+   LOCAL a := ARRAY(600), i, lOrdered := .T.
+   FOR i := 1 TO 600
+      a[i] := STRZERO((i * 7919) % 600, 4)
+   NEXT
+   ASORT(a, , , {|x, y| (x + REPLICATE("z", 4000)) > (y + REPLICATE("z", 4000))})
+   FOR i := 2 TO 600
+      lOrdered := lOrdered .AND. a[i - 1] > a[i]
+   NEXT
+RETURN lOrdered .AND. a[1] == "0599" .AND. a[600] == "0000"
 
 STATIC FUNCTION Describe(e)
 RETURN e:subsystem + "/" + LTRIM(STR(e:gencode)) + "/" + LTRIM(STR(e:subcode)) + " " + e:operation

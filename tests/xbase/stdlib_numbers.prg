@@ -1,7 +1,7 @@
 // The numeric, date, value and process functions, then their argument errors.
 
 PROCEDURE Main()
-   LOCAL d, bOld
+   LOCAL d, n, bOld
 
    Show("mod", MOD(7, 3))
    Show("mod negative", MOD(-1, 3))
@@ -45,6 +45,9 @@ PROCEDURE Main()
         VALTYPE({|| 1}) + VALTYPE(NIL))
    Show("transform", TRANSFORM(1234.5, "9,999.99"))
    Show("do block", DO({|x, y| x * y}, 6, 7))
+   n := 1
+   DO("BUMP", @n)
+   Show("do by reference", n)
    Show("eval", EVAL({|x| x + 1}, 1))
    Show("procname", ProcnameHere())
    Show("procname in block", EVAL({|| PROCNAME(0)}))
@@ -75,6 +78,10 @@ PROCEDURE Main()
    Show("do mod(1, 0)", DO("MOD", 1, 0))
    ERRORBLOCK(bOld)
 RETURN
+
+FUNCTION Bump(n)
+   n += 10
+RETURN NIL
 
 STATIC FUNCTION ProcnameHere()
 RETURN PROCNAME()

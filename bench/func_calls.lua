@@ -1,0 +1,14 @@
+-- Function calls: a two-parameter function with a local, called in a loop.
+local function mix(n, k)
+  local m = n + k + 1
+  if m >= 1000003 then m = m - 1000003 end
+  return m
+end
+
+local n = 0
+for _ = 1, 3000 do
+  for i = 1, 1000 do
+    n = mix(n, i)
+  end
+end
+print(n)

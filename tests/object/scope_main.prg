@@ -1,0 +1,7 @@
+// A HIDDEN method answers sends from its own module only.
+PROCEDURE Main()
+   LOCAL v := TVault():New(), e
+   ErrorBlock({|x| e := x, "refused" })
+   ? v:Open()
+   ? v:Secret(), e:GenCode, e:SubCode, e:Operation
+   RETURN
