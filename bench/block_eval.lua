@@ -5,7 +5,7 @@ local n = 0
 for _ = 1, 3000 do
   for i = 1, 1000 do
     n = b(n, i)
-    if n >= 1000003 then n = n - 1000003 end
+    if n >= 65521 then n = n - 65521 end
   end
 end
 print(n)

@@ -5,8 +5,8 @@ PROCEDURE Main()
   FOR r := 1 TO 3000
     FOR i := 1 TO 1000
       n := Eval(b, n, i)
-      IF n >= 1000003
-        n -= 1000003
+      IF n >= 65521
+        n -= 65521
       ENDIF
     NEXT
   NEXT

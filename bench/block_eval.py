@@ -6,8 +6,8 @@ def main():
     for _ in range(3000):
         for i in range(1, 1001):
             n = b(n, i)
-            if n >= 1000003:
-                n -= 1000003
+            if n >= 65521:
+                n -= 65521
     print(n)
 
 

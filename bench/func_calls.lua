@@ -1,7 +1,7 @@
 -- Function calls: a two-parameter function with a local, called in a loop.
 local function mix(n, k)
   local m = n + k + 1
-  if m >= 1000003 then m = m - 1000003 end
+  if m >= 65521 then m = m - 65521 end
   return m
 end
 

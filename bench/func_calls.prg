@@ -13,7 +13,7 @@ RETURN
 STATIC FUNCTION Mix(n, k)
   LOCAL m := n + k + 1
 
-  IF m >= 1000003
-    m -= 1000003
+  IF m >= 65521
+    m -= 65521
   ENDIF
 RETURN m

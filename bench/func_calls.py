@@ -1,8 +1,8 @@
 # Function calls: a two-parameter function with a local, called in a loop.
 def mix(n, k):
     m = n + k + 1
-    if m >= 1000003:
-        m -= 1000003
+    if m >= 65521:
+        m -= 65521
     return m
 
 

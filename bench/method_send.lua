@@ -8,7 +8,7 @@ end
 
 function Counter:add(k)
   self.total = self.total + k
-  if self.total >= 1000003 then self.total = self.total - 1000003 end
+  if self.total >= 65521 then self.total = self.total - 65521 end
   return self
 end
 

@@ -22,7 +22,7 @@ RETURN Self
 
 METHOD Add(k) CLASS Counter
   ::total += k
-  IF ::total >= 1000003
-    ::total -= 1000003
+  IF ::total >= 65521
+    ::total -= 65521
   ENDIF
 RETURN Self

@@ -5,8 +5,8 @@ class Counter:
 
     def add(self, k):
         self.total += k
-        if self.total >= 1000003:
-            self.total -= 1000003
+        if self.total >= 65521:
+            self.total -= 65521
         return self
 
 

@@ -121,7 +121,7 @@ void ModuleCompiler::classDeclaration() {
 
 // The class function: define the class on the first call, answer an instance.
 void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
-  beginFunction(cls.name, cls.pos, false);
+  beginFunction(cls.name, cls.pos);
   lineMark(cls.pos);
   int k = cls.staticIndex;
   emitOp(op::PUSH_STATIC, k);
@@ -191,11 +191,8 @@ void ModuleCompiler::methodImplementation() {
   Parser& p = p_;
   p.next();  // METHOD
   const Token& name = p.next();
-  size_t paramsAt = p.position();
   std::string cls = lastClass_;
-  // parameters first, then an optional CLASS clause
-  std::string fnName;
-  {
+  {  // parameters first, then an optional CLASS clause
     Parser look = p;
     if (look.acceptOp("(")) {
       while (!look.atEol() && !look.acceptOp(")")) look.next();
@@ -205,14 +202,13 @@ void ModuleCompiler::methodImplementation() {
       cls = look.peek().text;
     }
   }
-  (void)paramsAt;
   if (cls.empty()) return p.error(name.pos, "METHOD " + name.text + " outside a class");
-  fnName = cls + ":" + name.text;
+  std::string fnName = cls + ":" + name.text;
   bool declared = false;
   for (const ClassDecl& c : classes_)
     if (c.name == cls)
       for (const ClassMethod& m : c.methods) declared = declared || m.function == fnName;
-  beginFunction(fnName, name.pos, true);
+  beginFunction(fnName, name.pos);
   parseParams();
   if (p.acceptWord("CLASS")) p.next();
   if (!declared) {

@@ -236,12 +236,10 @@ void ModuleCompiler::emitArgs(const std::vector<ExprPtr>& args) {
 
 void ModuleCompiler::emitNumber(const Expr& e) {
   if (e.isInt && e.ival >= -32768 && e.ival <= 32767 && double(e.ival) == e.num) {
-    if (e.ival >= 0 || e.ival < 0) {
-      if (e.ival == 0) return emit(op::PUSH_ZERO);
-      if (e.ival == 1) return emit(op::PUSH_ONE);
-      if (e.ival >= 2 && e.ival <= 9999) return emitOp(op::PUSH_WORD, int(e.ival));
-      return emitOp(op::PUSH_INT, int(e.ival));
-    }
+    if (e.ival == 0) return emit(op::PUSH_ZERO);
+    if (e.ival == 1) return emit(op::PUSH_ONE);
+    if (e.ival >= 2 && e.ival <= 9999) return emitOp(op::PUSH_WORD, int(e.ival));
+    return emitOp(op::PUSH_INT, int(e.ival));
   }
   emit(op::PUSH_DOUBLE);
   emit(uint8_t(std::min(e.width, 255)));

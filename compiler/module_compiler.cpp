@@ -159,8 +159,8 @@ size_t ModuleCompiler::emitJump(uint8_t op) {
 void ModuleCompiler::patchJump(size_t operand, size_t target, SourcePos pos) {
   long rel = long(target) - long(operand + 2);
   if (rel < -32768 || rel > 32767) {
-    p_.error(pos, "procedure too long: a jump does not fit in 16 bits");
-    diag_.error(pos, "procedure too long: a jump does not fit in 16 bits");
+    if (!jumpTooLong_) diag_.error(pos, "procedure too long: a jump does not fit in 16 bits");
+    jumpTooLong_ = true;
     return;
   }
   (*code_)[operand] = uint8_t(rel & 0xFF);
@@ -205,7 +205,7 @@ void ModuleCompiler::emitString(const std::string& bytes) {
 
 // --- procedures ------------------------------------------------------------------------
 
-void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos, bool isMethod) {
+void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos) {
   endFunction();
   std::string rn = recordName(name);
   if (definedProcs_.count(rn)) {
@@ -215,8 +215,8 @@ void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos, bool 
   functions_.emplace_back();
   fn_ = &functions_.back();
   fn_->name = rn;
-  fn_->isMethod = isMethod;
   fn_->record = -1;
+  jumpTooLong_ = false;
   for (size_t i = 1; i < module_.records.size(); ++i) {
     const ModuleRecord& r = module_.records[i];
     if (r.name == rn && r.procedure < 0 && int(i) != staticsRecord_) {
@@ -226,7 +226,6 @@ void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos, bool 
   }
   if (fn_->record < 0) fn_->record = addRecord(rn, KIND_PUBLIC);
   code_ = &fn_->body;
-  lastLine_ = -1;
 }
 
 void ModuleCompiler::parseParams() {
@@ -360,7 +359,7 @@ void ModuleCompiler::topLevel() {
       }
       p.next();
       std::string rn = init || exit ? name.text + "$" : name.text;
-      beginFunction(rn, name.pos, false);
+      beginFunction(rn, name.pos);
       parseParams();
       return;
     }
@@ -387,7 +386,7 @@ void ModuleCompiler::topLevel() {
       p.errorHere("statement outside a procedure");
       return;
     }
-    beginFunction(stemOf(path_), t.pos, false);
+    beginFunction(stemOf(path_), t.pos);
   }
   statement();
 }

@@ -80,7 +80,6 @@ class ModuleCompiler {
     std::vector<uint8_t> body;
     std::vector<Control> controls;
     std::vector<size_t> returns;  // JUMPs to the END_PROC
-    bool isMethod = false;
   };
   struct BlockScope {
     std::vector<std::string> params;
@@ -111,7 +110,7 @@ class ModuleCompiler {
 
   static Control newControl(Control::Type type, SourcePos pos);
   void topLevel();
-  void beginFunction(const std::string& recordName, SourcePos pos, bool isMethod);
+  void beginFunction(const std::string& recordName, SourcePos pos);
   void parseParams();
   void endFunction();
   void statement();
@@ -205,7 +204,7 @@ class ModuleCompiler {
   std::vector<uint8_t>* code_ = nullptr;
   bool inStaticInit_ = false;
   bool implicitMain_ = false;
-  int lastLine_ = -1;
+  bool jumpTooLong_ = false;  // reported once per procedure
 };
 
 }  // namespace tarn::compiler

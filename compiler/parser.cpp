@@ -557,6 +557,7 @@ ExprPtr Parser::primary() {
   }
   if (isOp(t, "::")) {
     next();
+    if (peek().kind != Tok::Ident) return makeExpr(ExprKind::Self, t.pos);  // :: alone is Self
     return sendSuffix(makeExpr(ExprKind::Self, t.pos), t.pos);
   }
   if (isOp(t, ":")) {

@@ -42,7 +42,10 @@ class RuleParser {
   const TokenList& t_;
   size_t end_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
+
+constexpr int kMaxClauseDepth = 16;
 
 bool RuleParser::pattern(std::vector<PatternItem>& out, bool inGroup) {
   while (peek()) {
@@ -54,7 +57,9 @@ bool RuleParser::pattern(std::vector<PatternItem>& out, bool inGroup) {
       ++i_;
       PatternItem g;
       g.kind = Kind::Optional;
+      if (++depth_ > kMaxClauseDepth) return false;
       if (!pattern(g.group, true)) return false;
+      --depth_;
       out.push_back(std::move(g));
       continue;
     }
@@ -106,7 +111,9 @@ bool RuleParser::result(std::vector<ResultItem>& out, bool inGroup) {
       ++i_;
       ResultItem g;
       g.kind = Out::Optional;
+      if (++depth_ > kMaxClauseDepth) return false;
       if (!result(g.group, true)) return false;
+      --depth_;
       out.push_back(std::move(g));
       continue;
     }

@@ -125,7 +125,8 @@ bool ModuleCompiler::declarationStatement() {
     localDecl();
     return true;
   }
-  if (p.isWord("PRIVATE") || p.isWord("PUBLIC") || p.isWord("PARAMETERS")) {
+  if (p.isWord("PRIVATE") || p.isWord("PUBLIC") || p.isWord("PARAMETERS") ||
+      p.isWord("DECLARE")) {
     if (!fn_) {
       p.errorHere(p.peek().text + " outside a procedure");
       return true;

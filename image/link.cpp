@@ -1,6 +1,7 @@
 #include "image/link.h"
 
 #include <cstring>
+#include <vector>
 
 #include "image/module.h"
 #include "image/symtab.h"
@@ -25,8 +26,7 @@ struct SavedEntry {
 };
 
 struct Image {
-  Area modules[256];
-  size_t moduleCount = 0;
+  std::vector<Area> modules;  // registered before start-up, so not from the tracked heap
   SavedEntry* saved = nullptr;
   size_t savedCount = 0;
   ProcList inits;
@@ -39,8 +39,8 @@ bool isEmpty(const NameRecord& r) { return r.name[0] == 0; }
 
 template <typename Fn>
 void forEachRecord(Fn fn) {
-  for (size_t m = 0; m < image.moduleCount; ++m) {
-    for (size_t i = 0; i < image.modules[m].count; ++i) fn(image.modules[m].records[i]);
+  for (const Area& m : image.modules) {
+    for (size_t i = 0; i < m.count; ++i) fn(m.records[i]);
   }
   if (!__start_tarn_symbols || !__stop_tarn_symbols) return;
   for (NameRecord* r = __start_tarn_symbols; r < __stop_tarn_symbols; ++r) fn(*r);
@@ -82,8 +82,8 @@ void linkRecord(NameRecord& r) {
 }  // namespace
 
 void addModule(NameRecord* records, size_t count) {
-  if (!records || image.moduleCount >= 256) return;
-  image.modules[image.moduleCount++] = {records, count};
+  if (!records) return;
+  image.modules.push_back({records, count});
 }
 
 void linkImage() {

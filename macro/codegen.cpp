@@ -3,9 +3,11 @@
 #include "macro/codegen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "image/console.h"
 #include "image/module.h"
 #include "macro/inline_table.h"
 
@@ -523,8 +525,13 @@ bool Generator::expression(const Node& n) {
     default:
       if (isAssignment(n.kind)) return assignment(n);
       if (isBinary(n.kind)) return binary(n);
-      return false;
+      break;
   }
+  // an internal inconsistency: the parser made a node no generator knows
+  char text[48];
+  std::snprintf(text, sizeof text, "PushExpression() de tipo: %ld", long(n.kind));
+  diagnosticWrite(text);
+  return false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The macro opcodes: &s, &s := v, aliased macros, &s(), text substitution and
 // TYPE().  Their code is compiled on the spot and run in macro mode.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 

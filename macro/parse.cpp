@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "macro/number.h"
+#include "lib/datenum/numtext.h"
 
 namespace tarn::macro {
 
@@ -76,7 +76,7 @@ NodePtr make(Kind k) { return std::make_unique<Node>(k); }
 
 NodePtr numberNode(const std::string& text) {
   size_t point = text.find('.');
-  double value = textToNumber(text.data(), text.size());
+  double value = TextToNumber(text.data(), text.size());
   if (point == std::string::npos) {
     if (value == 0) return make(Kind::Zero);
     if (value == 1) return make(Kind::One);

@@ -1,6 +1,8 @@
 // The macro tokenizer: one left-to-right scan, longest operator first.
 #include "macro/token.h"
 
+#include "lib/nation/casetables.h"
+
 namespace tarn::macro {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+char upper(char c) { return char(ToUpper(uint8_t(c))); }
 
 struct Scanner {
   std::string_view s;

@@ -56,11 +56,12 @@ int runModules(std::vector<compiler::Module> modules, const std::string& script,
     LoadedModule* lm = load(m);
     tarn::addModule(lm->records.data(), lm->records.size());
   }
-  static std::vector<char*> argv;
-  argv.push_back(strdup(script.c_str()));
-  for (const std::string& a : args) argv.push_back(strdup(a.c_str()));
-  argv.push_back(nullptr);
-  tarn::programMain(int(argv.size()) - 1, argv.data());
+  // the runtime keeps argv for the whole run; it is never freed
+  static auto* argv = new std::vector<char*>();
+  argv->push_back(strdup(script.c_str()));
+  for (const std::string& a : args) argv->push_back(strdup(a.c_str()));
+  argv->push_back(nullptr);
+  tarn::programMain(int(argv->size()) - 1, argv->data());
   return 0;
 }
 

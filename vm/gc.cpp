@@ -1,5 +1,7 @@
 #include "vm/gc.h"
 
+#include <vector>
+
 #include "vm/block.h"
 #include "vm/memory.h"
 #include "vm/memvar.h"
@@ -37,7 +39,11 @@ bool danglingStackReference(const Item* it) {
          target >= evalStack.base;
 }
 
-void markItem(Item* it) {
+// Reached blocks whose contents are still to be scanned: deep nesting must not
+// recurse on the native stack.
+std::vector<GcBlock*> pending;
+
+void reach(Item* it) {
   if ((it->type & ITEM_ITEM_REF) && danglingStackReference(it)) return;
   it = dereference(it);
   if (!(it->type & ITEM_MASK_COLLECTABLE)) return;
@@ -46,10 +52,19 @@ void markItem(Item* it) {
   b->mark = uint8_t(gc.mark ^ 3);  // 1 <-> 2
   unlinkOld(b);
   pushLive(b);
-  if (b->kind == GC_ARRAY) {
-    for (uint32_t i = 0; i < b->length; ++i) markItem(&b->items[i]);
-  } else if (b->kind == GC_BLOCK) {
-    markItem(&b->block->detached);
+  if (b->kind == GC_ARRAY || b->kind == GC_BLOCK) pending.push_back(b);
+}
+
+void markItem(Item* it) {
+  reach(it);
+  while (!pending.empty()) {
+    GcBlock* b = pending.back();
+    pending.pop_back();
+    if (b->kind == GC_ARRAY) {
+      for (uint32_t i = 0; i < b->length; ++i) reach(&b->items[i]);
+    } else {
+      reach(&b->block->detached);
+    }
   }
 }
 
@@ -108,6 +123,7 @@ void collect(bool force) {
 }
 
 void collectorRelease() {
+  std::vector<GcBlock*>().swap(pending);
   while (gc.live) {
     GcBlock* b = gc.live;
     gc.live = b->next;

@@ -16,7 +16,6 @@ namespace {
 
 struct NativeState {
   Item nil{};
-  Item* lastRaw = nullptr;
   char dateText[9] = "        ";
 };
 NativeState native;
@@ -77,7 +76,6 @@ int ParamCount() { return vm.paramCount; }
 
 Item* ParamItem(int n) {
   Item* raw = rawParam(n);
-  native.lastRaw = raw;
   if (!raw) {
     native.nil = nilItem();
     return &native.nil;

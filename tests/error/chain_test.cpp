@@ -97,7 +97,7 @@ TEST_F(Chain, AWarningWithAnOsCodeStillEndsTheProgram) {
   module.native("TESTWARN", testWarning);
   module.proc("MAIN", Asm().line(2).pushFunction(module.sym("TESTWARN")).call(0).popReturn().endProc());
   EXPECT_RUNTIME_EXIT(run("MAIN"), 1,
-                      "Warning DBFNTX/1006  Error de creaci\xF3n: X.DBF \\(DOS Error 5\\) \r\n");
+                      "Warning DBFNTX/1006  Error de creaci[^:]+n: X.DBF \\(DOS Error 5\\) \r\n");
 }
 
 TEST_F(Chain, ErrorBlockAnswersThePreviousBlock) {

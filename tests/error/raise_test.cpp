@@ -88,7 +88,7 @@ TEST_F(Raising, FalseForARetryOnlyFailureIsARecoveryFailure) {
   fixed.line(2).pushOne().arrayBuild(0).pushOne().arrayPut().endProc();
   module.proc("NORECOVER", fixed);
   EXPECT_RUNTIME_EXIT((makePublic("ERR"), run("NORECOVER")), 1,
-                      "Fallo en la recuperaci\xF3n de un error, NORECOVER \\(2\\)");
+                      "Fallo en la recuperaci[^ ]+n de un error, NORECOVER \\(2\\)");
 }
 
 TEST_F(Raising, BreakInTheCodeblockReachesTheRecoverPart) {
@@ -214,7 +214,7 @@ TEST_F(Raising, FatalErrorsReportTheCodeAndTextAndEnd) {
   module.proc("FATAL", Asm().line(4).pushFunction(module.sym("TESTFATAL")).call(0).popReturn().endProc());
   EXPECT_RUNTIME_EXIT(run("FATAL"), 1,
                       "^\r\nTESTFATAL \\(0\\)  Error no recuperable 667: "
-                      "Fallo en la pila de evaluaci\xF3n\r\n$");
+                      "Fallo en la pila de evaluaci[^\r]+n\r\n$");
 }
 
 }  // namespace

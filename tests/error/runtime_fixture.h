@@ -95,6 +95,7 @@ class RuntimeTest : public ::testing::Test {
 };
 
 // Runs `statement` in a child process (death tests) with the runtime started.
+// Diagnostics reach stderr converted for the console: match accented letters loosely.
 #define EXPECT_RUNTIME_EXIT(statement, code, pattern) \
   EXPECT_EXIT(                                        \
       {                                               \

@@ -85,3 +85,33 @@ TEST_F(Linking, NameIteratorMatchesPatterns) {
 
 }  // namespace
 }  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+int attached = 0;
+int attachDriver(int, int, int, int) {
+  ++attached;
+  return 1;
+}
+void getFuncTable() {}
+
+}  // namespace
+}  // namespace tarn::test
+
+TARN_DRIVER_MODULE(test_dbf) = {"\x03" "DBF", ::tarn::test::attachDriver, 1,
+                                {{"\x0C" "GETFUNCTABLE", reinterpret_cast<void*>(&::tarn::test::getFuncTable)}}};
+
+namespace tarn::test {
+namespace {
+
+TEST(DriverModules, FoundByNameAndAttachedOnce) {
+  EXPECT_TRUE(hasDriverModule("dbf"));
+  EXPECT_NE(findDriverModule("DBF"), nullptr);
+  EXPECT_EQ(attached, 1);
+  EXPECT_EQ(findDriverModule("DBFNTX"), nullptr);
+  EXPECT_FALSE(hasDriverModule("DB"));
+}
+
+}  // namespace
+}  // namespace tarn::test

@@ -250,6 +250,8 @@ TEST(MacroCompile, LiteralsAndNames) {
       {".25", Code().dbl(13, 2, 0.25)},
       {"123456789012.5", Code().dbl(14, 1, 123456789012.5)},
       {"1.2.3", kFail},
+      {"1.AND.2", Code().op({ONE}).opU16(PUSH_WORD, 2).op({AND})},
+      {"a.b", kFail},
       {"''", Code().op({EMPTY_STRING})},
       {"'it''s'", kFail},
       {"\"a'b\"", Code().str("a'b")},

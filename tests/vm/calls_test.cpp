@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/support/vm_fixture.h"
 #include "vm/array.h"
 #include "vm/interp.h"
@@ -132,6 +134,47 @@ TEST_F(Calls, InvalidOpcodeIsFatal) {
   start();
   EXPECT_EXIT(result("MAIN"), ::testing::ExitedWithCode(1), "_0ERR\\(\\) 4");
 }
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+struct FatalCase {
+  const char* what;
+  std::function<void(ModuleBuilder&)> build;
+  const char* message;
+};
+
+class Fatal : public VmFixture, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(Fatal, EndsWithTheUnrecoverableError) {
+  GetParam().build(module);
+  start();
+  EXPECT_EXIT(result("MAIN"), ::testing::ExitedWithCode(1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fatal,
+    ::testing::Values(
+        FatalCase{"EvalStackOverflow",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN").frame(0, 250).pushFunction("MAIN").doCall(0).end();
+                  },
+                  "Error no recuperable 667"},
+        FatalCase{"SixteenSequences",
+                  [](ModuleBuilder& m) {
+                    Asm& a = m.procedure("MAIN");
+                    Label l = a.newLabel();
+                    for (int i = 0; i < 16; ++i) a.jump(OP_BEGIN_SEQUENCE, l);
+                    a.bind(l).end();
+                  },
+                  "Error no recuperable 10"},
+        FatalCase{"EndWithoutBegin",
+                  [](ModuleBuilder& m) { m.procedure("MAIN").op(OP_END_SEQUENCE).end(); },
+                  "Error no recuperable 11"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace tarn::test

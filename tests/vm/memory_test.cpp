@@ -122,3 +122,66 @@ TEST_F(Memory, ArrayResizeNeverGoesNegative) {
 
 }  // namespace
 }  // namespace tarn
+
+#include "tests/support/vm_fixture.h"
+
+namespace tarn::test {
+namespace {
+
+class Collection : public VmFixture {};
+
+TEST_F(Collection, ValuesOnTheStackSurviveCollectionsInALoop) {
+  // FOR i := 1 TO 4000: a := {"ab" + "cd", ...x8, i}; NEXT; return a
+  Asm& m = module.procedure("MAIN");
+  Label head = m.newLabel(), done = m.newLabel();
+  m.frame(0, 2).op(OP_PUSH_ZERO).local(OP_POP_LOCAL, 1)
+      .bind(head).op(OP_EVENT_POLL)
+      .local(OP_PUSH_LOCAL, 1).pushInt(4000).op(OP_LESS).jump(OP_JUMP_FALSE, done);
+  for (int i = 0; i < 8; ++i) m.pushString("ab").pushString("cd").op(OP_PLUS);
+  m.local(OP_PUSH_LOCAL, 1).withU16(OP_ARRAY_BUILD, 9).local(OP_POP_LOCAL, 2)
+      .local(OP_PUSH_LOCAL, 1).op(OP_INC).local(OP_POP_LOCAL, 1)
+      .jump(OP_JUMP, head)
+      .bind(done).local(OP_PUSH_LOCAL, 2).ret().end();
+  start();
+  uint32_t before = bytesInUse();
+  Item r = result("MAIN");
+  ASSERT_EQ(arrayLength(r), 9u);
+  EXPECT_EQ(text(*arrayElement(r, 8)), "abcd");
+  EXPECT_EQ(arrayElement(r, 9)->v.i, 3999);
+  EXPECT_LT(bytesInUse() - before, 4000000u + 100000u);  // garbage was collected on the way
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+TEST_F(Collection, DeeplyNestedArraysAreMarkedWithoutRecursion) {
+  // node := NIL; FOR i := 1 TO 100000: node := {node}; NEXT; return node
+  Asm& m = module.procedure("MAIN");
+  Label head = m.newLabel(), done = m.newLabel();
+  m.frame(0, 2).op(OP_PUSH_ZERO).local(OP_POP_LOCAL, 1)
+      .bind(head)
+      .local(OP_PUSH_LOCAL, 1).pushFunction("INTOF").pushDouble(100000, 0, 0).call(1)
+      .op(OP_LESS).jump(OP_JUMP_FALSE, done)
+      .local(OP_PUSH_LOCAL, 2).withU16(OP_ARRAY_BUILD, 1).local(OP_POP_LOCAL, 2)
+      .local(OP_PUSH_LOCAL, 1).op(OP_INC).local(OP_POP_LOCAL, 1)
+      .jump(OP_JUMP, head)
+      .bind(done).local(OP_PUSH_LOCAL, 2).ret().end();
+  module.native("INTOF", [] {
+    ReturnInt32(ParamInt32(1));
+    return uint16_t(0);
+  });
+  start();
+  Item* kept = newHolder(nullptr);
+  *kept = result("MAIN");
+  collect(true);
+  uint32_t depth = 0;
+  for (Item it = *kept; isArray(it); it = *arrayElement(it, 1)) ++depth;
+  EXPECT_EQ(depth, 100000u);
+  releaseHolder(kept);
+}
+
+}  // namespace
+}  // namespace tarn::test

@@ -48,7 +48,8 @@ PROCEDURE Main()
    ErrorBlock({|x| e := x, DefineZ() })
    ? zUndefined, e:GenCode, e:SubCode, e:Operation, e:Tries, e:CanRetry, e:CanSubstitute
 
-   // TYPE() raises nothing.
+   // TYPE() raises nothing (a raise here would end the program).
+   ErrorBlock({|x| e := x, .F. })
    e := NIL
    ? Type("NoSuchFunction()"), Type("1 + 'a'"), Type("zNever + 1"), Type("Len(3)"), e == NIL
 

@@ -1,10 +1,13 @@
 # Runs one xBase program (through `tarn run`, or its ahead-of-time executable
 # when EXE is given) and compares its standard output with the expected file.
-get_filename_component(name ${PRG} NAME_WE)
+# PRG may name several modules separated by "|", the first module first.
+string(REPLACE "|" ";" modules "${PRG}")
+list(GET modules 0 first)
+get_filename_component(name ${first} NAME_WE)
 if(DEFINED EXE)
   set(cmd ${EXE})
 else()
-  set(cmd ${TARN} run ${PRG})
+  set(cmd ${TARN} run ${modules})
 endif()
 execute_process(COMMAND ${cmd}
                 WORKING_DIRECTORY ${WORKDIR}
