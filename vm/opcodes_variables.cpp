@@ -31,9 +31,9 @@ constexpr uint16_t kMemvarAlias = 0xFFFF;
   terminate(1);
 }
 
-// 0 default, 1 retry, 0xFFFF stop.  Under TYPE() the expression is abandoned at once.
+// 0 default, 1 retry, 0xFFFF stop.  TYPE() installs its own hook, under which an
+// unknown name reads as NIL; raising through the error system stops at once there.
 uint16_t variableError(Symbol* sym, uint16_t tries) {
-  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
   if (vmHooks().variableError) return vmHooks().variableError(sym, tries);
   unresolved("1003 No existe la variable", sym);
 }

@@ -23,6 +23,7 @@ PROCEDURE Main()
       { "TYPE('{|| 1}')", Type("{|| 1}") }, ;
       { "TYPE('DATE()')", Type("DATE()") }, ;
       { "TYPE('undeclared')", Type("undeclared") }, ;
+      { "TYPE('{undeclared}')", Type("{undeclared}") }, ;
       { "TYPE('undeclared + 1')", Type("undeclared + 1") }, ;
       { "TYPE('NoSuchFunction()')", Type("NoSuchFunction()") }, ;
       { "TYPE('1 +')", Type("1 +") }, ;
