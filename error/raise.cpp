@@ -17,7 +17,7 @@ namespace tarn {
 namespace {
 
 const char* runningName() {
-  Symbol* sym = vm.frame && vm.frame != evalStack.base ? frameSide(vm.frame).procSymbol : nullptr;
+  Symbol* sym = vm.frame && vm.frame != evalStack.base ? frameSymbol() : nullptr;
   return sym && sym->name ? sym->name : "";
 }
 
@@ -47,7 +47,7 @@ uint16_t recoveryAnswer(uint16_t flags) {
 bool errorsSuppressed() {
   if (vm.vmFlags & VMF_SUPPRESS) return true;
   if (!vm.frame || vm.frame == evalStack.base) return false;
-  return (frameSide(stackAt(frameSide(vm.frame).caller)).vmFlags & VMF_SUPPRESS) != 0;
+  return (callerFlags() & VMF_SUPPRESS) != 0;
 }
 
 uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "error/raise.h"
-#include "image/module.h"
 #include "object/classtable.h"
 #include "vm/block.h"
 #include "vm/gc.h"
@@ -97,7 +96,7 @@ const Function* ResolveMessage(Symbol* message, Item* receiver) {
 }
 
 Symbol* currentMessage() {
-  Symbol* sym = frameSide(vm.frame).procSymbol;
+  Symbol* sym = frameSymbol();
   return sym ? sym : vm.frame->v.sym;
 }
 
@@ -113,17 +112,8 @@ uint16_t ClassHandleMethod() {
   return 0;
 }
 
-// EVAL sent to a codeblock: evaluate it with the message's arguments.
-uint16_t BlockEvalMethod() {
-  uint16_t argc = vm.paramCount;
-  Item block = *selfItem();
-  PushSymbol(evalSymbol() ? evalSymbol() : findOrCreate("EVAL"));
-  push(block);
-  for (uint16_t i = 1; i <= argc; ++i) push(*dereference(localSlot(i)));
-  uint16_t status = callSequence(CallKind::EvalBlock, argc);
-  if (status == 0) *returnSlot() = pop();
-  return status;
-}
+// EVAL sent to a codeblock: the block runs on the send's own frame.
+uint16_t BlockEvalMethod() { return evalBlockFrame(vm.frame); }
 
 uint16_t PushSuper() {
   Item self = *selfItem();

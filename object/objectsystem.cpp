@@ -17,6 +17,7 @@ void objectSystemInit() {
   hooks.findMethod = ResolveMessage;
   hooks.pushSuper = PushSuper;
   hooks.className = ClassNameOf;
+  hooks.noMethod = &kNative<NoMethodHandler>;
 }
 
 void activateObjectSystem() {

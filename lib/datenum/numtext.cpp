@@ -32,7 +32,7 @@ NumberLayout TextToNumberWithLayout(const char* text, size_t length) {
   NumberLayout layout;
   layout.value = TextToNumber(text, length);
   layout.width = uint16_t(length > 0xFFFF ? 0xFFFF : length);
-  const void* point = std::memchr(text, '.', length);
+  const void* point = length > 0 ? std::memchr(text, '.', length) : nullptr;
   if (point) {
     size_t after = length - size_t(static_cast<const char*>(point) - text) - 1;
     layout.decimals = uint16_t(after > 0xFFFF ? 0xFFFF : after);

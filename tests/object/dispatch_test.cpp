@@ -4,6 +4,7 @@
 
 #include "error/raise.h"
 #include "object/classtable.h"
+#include "vm/stack.h"
 #include "tests/error/runtime_fixture.h"
 
 namespace tarn::testing {
@@ -64,6 +65,33 @@ TEST_F(Sends, EvalRunsABlockAndIsUnknownToOtherValues) {
   EXPECT_EQ(numberOf(send(err(), "SUBCODE")), 1004);
   EXPECT_EQ(text(send(err(), "OPERATION")), "EVAL");
   EXPECT_EQ(text(send(err(), "DESCRIPTION")), "No existe el m\xE9todo");
+}
+
+std::string levelNames;
+
+// Records the procedure names of the frames above this one.
+uint16_t testLevels() {
+  levelNames.clear();
+  for (uint32_t n = 1; Item* frame = frameAt(n); ++n) {
+    char name[80];
+    procName(frame, true, name, sizeof name);
+    levelNames += std::string(name) + ";";
+  }
+  return 0;
+}
+
+TEST_F(Sends, EvalRunsTheBlockOnTheSendsOwnFrame) {
+  module.native("TESTLEVELS", testLevels);
+  Asm maker;
+  maker.line(1)
+      .block(Asm().frame(0, 0).pushFunction(module.sym("TESTLEVELS")).call(0).endBlock())
+      .popReturn()
+      .endProc();
+  module.proc("MAKELEVELS", maker);
+  startCatching();
+  Item* block = held(run("MAKELEVELS"));
+  send(*block, "EVAL");
+  EXPECT_EQ(levelNames, "(b)MAKELEVELS;");
 }
 
 // A class built the way compiled class functions build theirs.

@@ -151,7 +151,7 @@ STATIC FUNCTION ViaDo(cText)
       RETURN NIL
    ENDIF
    cName := LEFT(cText, n - 1)
-   IF !(UPPER(cName) == cName) .OR. " " $ cName
+   IF ASC(cName) < 65 .OR. ASC(cName) > 90 .OR. !(UPPER(cName) == cName) .OR. " " $ cName
       RETURN NIL
    ENDIF
    FOR i := n TO LEN(cText)
