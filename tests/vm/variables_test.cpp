@@ -133,7 +133,9 @@ TEST_F(Variables, StaticsAreSharedAndKeptBetweenCalls) {
 namespace tarn::test {
 namespace {
 
-TEST_F(Variables, SuppressedMissingVariableUnwindsWithoutTheHandler) {
+// Under TYPE()'s suppression the variable hook still decides: TYPE() installs one under which
+// an unknown name reads as NIL, and the error system's own hook stops at once.
+TEST_F(Variables, SuppressedMissingVariableIsLeftToTheHook) {
   module.native("SUPPRESS", [] {
     frameSide(callerFrame()).vmFlags |= VMF_SUPPRESS;  // what TYPE() does on its own frame
     return uint16_t(0);
@@ -143,9 +145,14 @@ TEST_F(Variables, SuppressedMissingVariableUnwindsWithoutTheHandler) {
   vmHooks().variableError = defaultMissing;
   tries = 0;
   start();
+  Item r = result("MAIN");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(r.type, ITEM_NIL);
+
+  vmHooks().variableError = [](Symbol*, uint16_t) { return STATUS_STOP; };
   result("MAIN");
   EXPECT_EQ(status, STATUS_STOP);
-  EXPECT_EQ(tries, 0);
 }
 
 }  // namespace
