@@ -22,7 +22,8 @@ size_t DateToText(int32_t dayNumber, char* out) {
   const ConversionSettings& s = conversionSettings();
   std::memcpy(out, s.dateFormat, size_t(s.dateFormatLength));
   CalendarDate date = SplitDayNumber(dayNumber);
-  bool empty = date.day == 0 || date.month == 0 || date.year == 0;
+  // a date before year 1 (reached only by arithmetic) has no digits to show
+  bool empty = date.day == 0 || date.month == 0 || date.year <= 0;
   auto place = [&](const char* at, int value, int count) {
     if (!at) return;
     char* dst = out + (at - s.dateFormat);
@@ -44,11 +45,12 @@ size_t DateTemplate(char* out) {
 }
 
 void DateToSortable(int32_t dayNumber, char* out) {
-  if (dayNumber <= 0) {
+  CalendarDate date = SplitDayNumber(dayNumber);
+  // years outside 1..9999 (reached only by arithmetic) do not fit the eight digits
+  if (dayNumber <= 0 || date.year <= 0 || date.year > 9999) {
     std::memset(out, ' ', 8);
     return;
   }
-  CalendarDate date = SplitDayNumber(dayNumber);
   putDigits(out, date.year, 4);
   putDigits(out + 4, date.month, 2);
   putDigits(out + 6, date.day, 2);

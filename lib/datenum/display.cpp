@@ -6,25 +6,12 @@
 
 namespace tarn {
 
-static uint16_t defaultWidth(const Item& number) {
-  if (isDouble(number)) {
-    double x = number.v.n;
-    if (x >= 0 && x < 1e9) return 10;
-    if (x > -1e9 && x < 0) return uint16_t(number.d + 11);
-    return 20;
-  }
-  int32_t n = number.v.i;
-  return n > -1000000000 && n <= 999999999 ? 10 : 20;
-}
-
 NumberDisplay DisplayLayout(const Item& number) {
+  Item shown = number;
+  applyDefaultWidth(shown);
   NumberDisplay layout;
+  layout.width = shown.w;
   layout.decimals = isDouble(number) ? number.d : 0;
-  layout.width = number.w;
-  if (layout.width == 0) {
-    layout.width = defaultWidth(number);
-    if (layout.decimals > 0) layout.width = uint16_t(layout.width + layout.decimals + 1);
-  }
   return layout;
 }
 

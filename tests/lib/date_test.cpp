@@ -65,6 +65,8 @@ TEST(DateText, FixedFormat) {
   EXPECT_EQ(dateText(DayNumber(5, 1, 1907)), "01/05/07");
   EXPECT_EQ(dateText(0), "  /  /  ");
   EXPECT_EQ(dateText(-3), "  /  /  ");
+  EXPECT_EQ(dateText(1), "  /  /  ");  // 4713 BC: no year to show
+  EXPECT_EQ(dateText(DayNumber(1, 1, 100) - 36525 * 2), "  /  /  ");
   char tmpl[kDateFormatMax];
   EXPECT_EQ(std::string(tmpl, DateTemplate(tmpl)), "99/99/99");
 }
@@ -96,6 +98,12 @@ TEST(DateText, Sortable) {
   DateToSortable(DayNumber(3, 4, 105), text);
   EXPECT_EQ(std::string(text, 8), "01050403");
   DateToSortable(0, text);
+  EXPECT_EQ(std::string(text, 8), "        ");
+  DateToSortable(1, text);  // before year 1
+  EXPECT_EQ(std::string(text, 8), "        ");
+  DateToSortable(1721426, text);  // 1 January of year 1
+  EXPECT_EQ(std::string(text, 8), "00010101");
+  DateToSortable(2000000000, text);  // beyond year 9999
   EXPECT_EQ(std::string(text, 8), "        ");
   EXPECT_EQ(SortableToDate("20261225", 8), DayNumber(25, 12, 2026));
   EXPECT_EQ(SortableToDate("        ", 8), 0);

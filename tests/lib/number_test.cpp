@@ -98,6 +98,7 @@ TEST(TextToNumber, LayoutAndVal) {
   EXPECT_EQ(layout.decimals, 2);
   EXPECT_EQ(TextToNumberWithLayout("1.2.3", 5).decimals, 3);
   EXPECT_EQ(TextToNumberWithLayout("12", 2).decimals, 0);
+  EXPECT_EQ(TextToNumberWithLayout(nullptr, 0).decimals, 0);  // VAL("") has no characters
 
   Item small = ValueOfText("123", 3);
   EXPECT_EQ(small.type, ITEM_INTEGER);

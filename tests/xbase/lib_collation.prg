@@ -1,4 +1,4 @@
-// Comparisons of character values as a table of cases: each case is run as compiled
+// Comparisons of character values and the case mappings as a table of cases: each case is run as compiled
 // code and as macro text (a block made from the text). Only mismatches are printed, then one count line.
 PROCEDURE Main()
    LOCAL aCases, i, nFail := 0, nRun := 0
@@ -68,6 +68,14 @@ PROCEDURE Main()
       { '"abc " = "abc"', {|| "abc " = "abc" }, "L:.T." }, ;
       { '"abc" = "abc "', {|| "abc" = "abc " }, "L:.F." }, ;
       { '"A" $ "BAC"', {|| "A" $ "BAC" }, "L:.T." }, ;
+      { "UPPER('ñandú')", {|| UPPER('ñandú') }, "C:ÑANDÚ" }, ;
+      { "LOWER('ÑANDÚ')", {|| LOWER('ÑANDÚ') }, "C:ñandú" }, ;
+      { "UPPER('àéíóúüç')", {|| UPPER('àéíóúüç') }, "C:ÀÉÍÓÚÜÇ" }, ;
+      { "LOWER('ÀÉÍÓÚÜÇ')", {|| LOWER('ÀÉÍÓÚÜÇ') }, "C:àéíóúüç" }, ;
+      { "UPPER('ðÿ÷µß')", {|| UPPER('ðÿ÷µß') }, "C:ðÿ÷µß" }, ;
+      { "LOWER('Ðß×¤Æ')", {|| LOWER('Ðß×¤Æ') }, "C:Ðß×¤æ" }, ;
+      { "LOWER('Ð') == 'Ð'", {|| LOWER('Ð') == 'Ð' }, "L:.T." }, ;
+      { "UPPER('þø') == 'ÞØ'", {|| UPPER('þø') == 'ÞØ' }, "L:.T." }, ;
       { 'Joined(ASORT({"o", "ñ", "n", "Ñ", "N", "O"}))', {|| Joined(ASORT({"o", "ñ", "n", "Ñ", "N", "O"})) }, "C:N Ñ O n ñ o" }, ;
       { 'Joined(ASORT({"b", "Á", "a", "B", "Ç", "Z"}))', {|| Joined(ASORT({"b", "Á", "a", "B", "Ç", "Z"})) }, "C:Á B Z a b Ç" }, ;
       { 'Joined(ASORT({"ab", "abc", "a", ""}))', {|| Joined(ASORT({"ab", "abc", "a", ""})) }, "C: a ab abc" } }

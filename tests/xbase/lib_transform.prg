@@ -51,6 +51,15 @@ PROCEDURE Main()
       { "TRANSFORM(1234.5, '@E 999,999.99')", {|| TRANSFORM(1234.5, '@E 999,999.99') }, "C:  1.234,50" }, ;
       { "TRANSFORM(1.5, '@E 9.99')", {|| TRANSFORM(1.5, '@E 9.99') }, "C:1,50" }, ;
       { "TRANSFORM(1.5, '@E')", {|| TRANSFORM(1.5, '@E') }, "C:         1,5" }, ;
+      { "TRANSFORM(1234, '@R 9,999')", {|| TRANSFORM(1234, '@R 9,999') }, "C:1,234" }, ;
+      { "TRANSFORM(1234, '@R 99-99')", {|| TRANSFORM(1234, '@R 99-99') }, "C:12-34" }, ;
+      { "TRANSFORM(-123, '@( 9,999')", {|| TRANSFORM(-123, '@( 9,999') }, "C:( 123)" }, ;
+      { "TRANSFORM(-123, '@) 9,999')", {|| TRANSFORM(-123, '@) 9,999') }, "C: (123)" }, ;
+      { "TRANSFORM(-1234.5, '@X 9,999.99')", {|| TRANSFORM(-1234.5, '@X 9,999.99') }, "C:1,234.50 DB" }, ;
+      { "TRANSFORM(1234.5, '@C $$,$$$.99')", {|| TRANSFORM(1234.5, '@C $$,$$$.99') }, "C:$1,234.50 CR" }, ;
+      { "TRANSFORM(12.5, '@E $$,$$$.99')", {|| TRANSFORM(12.5, '@E $$,$$$.99') }, "C:$$ $12,50" }, ;
+      { "TRANSFORM(0.25, '@Z .99')", {|| TRANSFORM(0.25, '@Z .99') }, "C:.25" }, ;
+      { "TRANSFORM(-0.5, '@( 9.99')", {|| TRANSFORM(-0.5, '@( 9.99') }, "C:(.50)" }, ;
       { "LEN(TRANSFORM(12, '@S5 999'))", {|| LEN(TRANSFORM(12, '@S5 999')) }, "N:         5" }, ;
       { "ASC(RIGHT(TRANSFORM(12, '@S5 999'), 1))", {|| ASC(RIGHT(TRANSFORM(12, '@S5 999'), 1)) }, "N:         0" }, ;
       { "LEFT(TRANSFORM(12, '@S5 999'), 3)", {|| LEFT(TRANSFORM(12, '@S5 999'), 3) }, "C: 12" }, ;
