@@ -119,6 +119,14 @@ void ModuleCompiler::classDeclaration() {
   emitClassFunction(classes_.back());
 }
 
+// {|| f()}: a block calling a function without arguments.
+void ModuleCompiler::emitCallBlock(int record) {
+  const uint8_t body[] = {op::PUSH_FUNCTION, uint8_t(record & 0xFF), uint8_t(record >> 8),
+                          op::CALL, 0, 0, op::END_BLOCK};
+  emitOp(op::PUSH_BLOCK, int(sizeof body));
+  code_->insert(code_->end(), body, body + sizeof body);
+}
+
 // The class function: define the class on the first call, answer an instance.
 void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
   beginFunction(cls.name, cls.pos);
@@ -131,13 +139,7 @@ void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
 
   emitOp(op::PUSH_FUNCTION, callRecord("__CLASSDEF"));
   emitString(cls.name);
-  std::vector<uint8_t> block = {op::PUSH_FUNCTION};
-  int self = callRecord(cls.name);
-  block.push_back(uint8_t(self & 0xFF));
-  block.push_back(uint8_t(self >> 8));
-  block.insert(block.end(), {op::CALL, 0, 0, op::END_BLOCK});
-  emitOp(op::PUSH_BLOCK, int(block.size()));
-  code_->insert(code_->end(), block.begin(), block.end());
+  emitCallBlock(callRecord(cls.name));
   if (cls.parent.empty()) {
     emit(op::PUSH_NIL);
   } else {
@@ -163,13 +165,7 @@ void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
     emitInteger(m.kind, cls.pos);
     emitInteger(m.scope, cls.pos);
     emitString(m.message);
-    std::vector<uint8_t> body = {op::PUSH_FUNCTION};
-    int fnRec = callRecord(m.function);
-    body.push_back(uint8_t(fnRec & 0xFF));
-    body.push_back(uint8_t(fnRec >> 8));
-    body.insert(body.end(), {op::CALL, 0, 0, op::END_BLOCK});
-    emitOp(op::PUSH_BLOCK, int(body.size()));
-    code_->insert(code_->end(), body.begin(), body.end());
+    emitCallBlock(callRecord(m.function));
     emitString(m.function);
     emitOp(op::DO, 6);
   }

@@ -96,6 +96,12 @@ void ModuleCompiler::databaseCommand(const std::string& word) {
     *text = out;
     return e;
   };
+  // A FOR or WHILE condition, as a block.
+  auto condArg = [&]() -> ExprPtr {
+    std::string text;
+    ExprPtr c = keyArg(&text);
+    return c ? block(std::move(c), pos) : nullptr;
+  };
 
   if (p.isWord("USE")) {
     p.next();
@@ -224,48 +230,34 @@ void ModuleCompiler::databaseCommand(const std::string& word) {
     for (auto& a : assigns) done(std::move(a));
     return;
   }
+  // APPEND FROM and COPY TO: a file, then FOR and VIA clauses in any order.
+  auto transfer = [&](const char* function, const char* command) {
+    ExprPtr file = nameArg();
+    if (!file) return;
+    ExprPtr fields, cond, via;
+    while (!p.atEol() && !p.failed()) {
+      if (p.acceptWord("FOR")) {
+        cond = condArg();
+      } else if (p.acceptWord("VIA")) {
+        via = exprArg();
+      } else {
+        return p.errorHere("unexpected '" + p.peek().text + "' in " + command);
+      }
+    }
+    done(call(function, list(std::move(file), std::move(fields), std::move(cond), nullptr,
+                             nullptr, nullptr, nullptr, std::move(via)),
+              pos));
+  };
   if (p.isWord("APPEND")) {
     p.next();
     if (p.acceptWord("BLANK")) return done(call("DBAPPEND", {}, pos));
     if (!p.acceptWord("FROM")) return p.errorHere("expected BLANK or FROM after APPEND");
-    ExprPtr file = nameArg();
-    if (!file) return;
-    ExprPtr fields, cond, via;
-    while (!p.atEol() && !p.failed()) {
-      std::string text;
-      if (p.acceptWord("FOR")) {
-        ExprPtr c = keyArg(&text);
-        if (c) cond = block(std::move(c), pos);
-      } else if (p.acceptWord("VIA")) {
-        via = exprArg();
-      } else {
-        return p.errorHere("unexpected '" + p.peek().text + "' in APPEND FROM");
-      }
-    }
-    return done(call("__DBAPP", list(std::move(file), std::move(fields), std::move(cond),
-                                     nullptr, nullptr, nullptr, nullptr, std::move(via)),
-                     pos));
+    return transfer("__DBAPP", "APPEND FROM");
   }
   if (p.isWord("COPY")) {
     p.next();
     if (!p.acceptWord("TO")) return p.errorHere("expected TO after COPY");
-    ExprPtr file = nameArg();
-    if (!file) return;
-    ExprPtr fields, cond, via;
-    while (!p.atEol() && !p.failed()) {
-      std::string text;
-      if (p.acceptWord("FOR")) {
-        ExprPtr c = keyArg(&text);
-        if (c) cond = block(std::move(c), pos);
-      } else if (p.acceptWord("VIA")) {
-        via = exprArg();
-      } else {
-        return p.errorHere("unexpected '" + p.peek().text + "' in COPY TO");
-      }
-    }
-    return done(call("__DBCOPY", list(std::move(file), std::move(fields), std::move(cond),
-                                      nullptr, nullptr, nullptr, nullptr, std::move(via)),
-                     pos));
+    return transfer("__DBCOPY", "COPY TO");
   }
   struct Simple {
     const char* word;
@@ -350,13 +342,10 @@ void ModuleCompiler::databaseCommand(const std::string& word) {
     p.next();
     ExprPtr forB, whileB;
     while (!p.atEol() && !p.failed()) {
-      std::string text;
       if (p.acceptWord("FOR")) {
-        ExprPtr c = keyArg(&text);
-        if (c) forB = block(std::move(c), pos);
+        forB = condArg();
       } else if (p.acceptWord("WHILE")) {
-        ExprPtr c = keyArg(&text);
-        if (c) whileB = block(std::move(c), pos);
+        whileB = condArg();
       } else {
         return p.errorHere("unexpected '" + p.peek().text + "' in LOCATE");
       }

@@ -6,10 +6,7 @@
 namespace tarn::compiler {
 
 std::string moduleIdFor(const std::string& path) {
-  size_t s = path.find_last_of('/');
-  std::string base = s == std::string::npos ? path : path.substr(s + 1);
-  size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  std::string base = sourceBaseName(path);
   std::string id;
   for (char c : base) id += std::isalnum((unsigned char)c) ? char(std::tolower((unsigned char)c)) : '_';
   uint32_t h = 2166136261u;  // FNV-1a keeps modules of the same file name apart

@@ -150,26 +150,7 @@ void ModuleCompiler::emitStoreTop(const Expr& t) {
     case ExprKind::Alias: {
       const Expr& a = *t.left;
       const Expr& right = *t.kids[0];
-      if (right.kind == ExprKind::Macro) {
-        if (a.kind == ExprKind::Name) emitString(a.text);
-        else emitExpr(a);
-        emitMacroText(right);
-        emit(op::MACRO_POP_ALIASED);
-        return;
-      }
-      if (a.kind == ExprKind::Name && isMemvarAlias(a.text))
-        return emitOp(op::POP_MEMVAR, publicRecord(right.text));
-      if (a.kind == ExprKind::Name && isFieldAlias(a.text))
-        return emitOp(op::POP_FIELD, publicRecord(right.text));
-      if (a.kind == ExprKind::Name) {
-        emitOp(op::PUSH_ALIAS, publicRecord(a.text));
-        return emitOp(op::POP_ALIAS_FIELD, publicRecord(right.text));
-      }
-      if (a.kind == ExprKind::Macro) {
-        emitMacroText(a);
-        emit(op::MACRO_ALIAS);
-        return emitOp(op::POP_ALIAS_FIELD, publicRecord(right.text));
-      }
+      if (emitAliasedName(a, right, true)) return;
       // (n)->x := v : the value moves under the selected area and back
       emitExpr(a);
       emitString(right.text);
@@ -331,6 +312,32 @@ void ModuleCompiler::emitIndex(const Expr& e) {
   }
 }
 
+// alias->name read or (store) written, where the alias is a name or a macro, or the
+// name a macro; false for an expression alias, which each side handles itself.
+bool ModuleCompiler::emitAliasedName(const Expr& a, const Expr& right, bool store) {
+  const uint8_t aliasField = store ? op::POP_ALIAS_FIELD : op::PUSH_ALIAS_FIELD;
+  if (right.kind == ExprKind::Macro) {
+    if (a.kind == ExprKind::Name) emitString(a.text);
+    else emitExpr(a);
+    emitMacroText(right);
+    emit(store ? op::MACRO_POP_ALIASED : op::MACRO_PUSH_ALIASED);
+  } else if (a.kind == ExprKind::Name && isMemvarAlias(a.text)) {
+    emitOp(store ? op::POP_MEMVAR : op::PUSH_MEMVAR, publicRecord(right.text));
+  } else if (a.kind == ExprKind::Name && isFieldAlias(a.text)) {
+    emitOp(store ? op::POP_FIELD : op::PUSH_FIELD, publicRecord(right.text));
+  } else if (a.kind == ExprKind::Name) {
+    emitOp(op::PUSH_ALIAS, publicRecord(a.text));
+    emitOp(aliasField, publicRecord(right.text));
+  } else if (a.kind == ExprKind::Macro) {
+    emitMacroText(a);
+    emit(op::MACRO_ALIAS);
+    emitOp(aliasField, publicRecord(right.text));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void ModuleCompiler::emitAlias(const Expr& e) {
   const Expr& a = *e.left;
   const Expr& right = *e.kids[0];
@@ -343,26 +350,7 @@ void ModuleCompiler::emitAlias(const Expr& e) {
     emit(op::ALIAS_RESTORE);
     return;
   }
-  if (right.kind == ExprKind::Macro) {
-    if (a.kind == ExprKind::Name) emitString(a.text);
-    else emitExpr(a);
-    emitMacroText(right);
-    emit(op::MACRO_PUSH_ALIASED);
-    return;
-  }
-  if (a.kind == ExprKind::Name && isMemvarAlias(a.text))
-    return emitOp(op::PUSH_MEMVAR, publicRecord(right.text));
-  if (a.kind == ExprKind::Name && isFieldAlias(a.text))
-    return emitOp(op::PUSH_FIELD, publicRecord(right.text));
-  if (a.kind == ExprKind::Name) {
-    emitOp(op::PUSH_ALIAS, publicRecord(a.text));
-    return emitOp(op::PUSH_ALIAS_FIELD, publicRecord(right.text));
-  }
-  if (a.kind == ExprKind::Macro) {
-    emitMacroText(a);
-    emit(op::MACRO_ALIAS);
-    return emitOp(op::PUSH_ALIAS_FIELD, publicRecord(right.text));
-  }
+  if (emitAliasedName(a, right, false)) return;
   emitExpr(a);
   emit(op::ALIAS_SELECT);
   emitOp(op::PUSH_FIELD, publicRecord(right.text));

@@ -1,4 +1,5 @@
-// The functions compiled in line to their own opcodes, by accepted spelling.
+// The functions compiled in line to their own opcodes, by accepted spelling; the macro
+// compiler reads the same table.
 #pragma once
 
 #include <cstdint>

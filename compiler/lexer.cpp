@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "compiler/cp1252.h"
+#include "text/cp1252.h"
 
 namespace tarn::compiler {
 namespace {
@@ -211,13 +211,13 @@ class Lexer {
       }
       if (src_[i_] == close) break;
       uint32_t cp = 0;
-      size_t n = decodeUtf8((const unsigned char*)src_.data() + i_, src_.size() - i_, &cp);
+      size_t n = DecodeUtf8((const unsigned char*)src_.data() + i_, src_.size() - i_, &cp);
       if (n == 0) {
         diag_.error(pos(), "invalid UTF-8 in string");
         ++i_;
         continue;
       }
-      int b = toCp1252(cp);
+      int b = Cp1252ByteOf(cp);
       if (b < 0) {
         char msg[96];
         std::snprintf(msg, sizeof msg, "character U+%04X cannot be stored in code page 1252",
@@ -299,7 +299,7 @@ class Lexer {
       }
     }
     uint32_t cp = 0;
-    size_t n = decodeUtf8((const unsigned char*)src_.data() + i_, src_.size() - i_, &cp);
+    size_t n = DecodeUtf8((const unsigned char*)src_.data() + i_, src_.size() - i_, &cp);
     char msg[64];
     if (n == 0) {
       std::snprintf(msg, sizeof msg, "invalid UTF-8 byte 0x%02X", unsigned((unsigned char)src_[i_]));

@@ -28,4 +28,13 @@ struct Module {
   std::vector<Procedure> procedures;
 };
 
+// A source path's file name without its folder and extension ("src/a.prg" -> "a").
+inline std::string sourceBaseName(const std::string& path) {
+  size_t s = path.find_last_of('/');
+  std::string base = s == std::string::npos ? path : path.substr(s + 1);
+  size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return base;
+}
+
 }  // namespace tarn::compiler

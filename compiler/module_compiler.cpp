@@ -15,10 +15,7 @@ std::string recordName(std::string name) {
 }
 
 std::string stemOf(const std::string& path) {
-  size_t s = path.find_last_of('/');
-  std::string base = s == std::string::npos ? path : path.substr(s + 1);
-  size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  std::string base = sourceBaseName(path);
   std::string out;
   for (char c : base) out += std::isalnum((unsigned char)c) ? char(std::toupper((unsigned char)c)) : '_';
   if (out.empty() || std::isdigit((unsigned char)out[0])) out = "_" + out;

@@ -61,7 +61,7 @@ class ModuleCompiler {
     std::vector<size_t> loopJumps;
     size_t loopHead = 0;
     bool seenElse = false;
-    bool seenCase = false;
+    bool seenBranch = false;  // a branch with a condition (IF's own, or a CASE)
     bool inRecover = false;
     size_t seqOperand = 0;
     ExprPtr forVar;
@@ -119,6 +119,7 @@ class ModuleCompiler {
 
   // --- statements ---------------------------------------------------------------------
   bool declarationStatement();
+  bool declarator(std::vector<ExprPtr>& dims, ExprPtr& init, bool takesValue);
   void localDecl();
   void staticDecl(bool fileLevel);
   void memvarDecl(uint8_t op, bool isParameters);
@@ -131,6 +132,8 @@ class ModuleCompiler {
   void doCaseStatement();
   void caseStatement(bool otherwise);
   void endCaseStatement();
+  void branchStatement(Control::Type type, bool isDefault, const char* misplaced);
+  void closeBranches(Control::Type type, const char* misplaced);
   void beginSequence();
   void recoverStatement();
   void endSequence();
@@ -151,6 +154,7 @@ class ModuleCompiler {
   // --- classes ------------------------------------------------------------------------------
   void classDeclaration();
   void emitClassFunction(ClassDecl& cls);
+  void emitCallBlock(int record);
   void methodImplementation();
 
   // --- expressions -------------------------------------------------------------------------
@@ -171,6 +175,7 @@ class ModuleCompiler {
   void emitCall(const Expr& e, bool keep);
   void emitSend(const Expr& e);
   void emitIndex(const Expr& e);
+  bool emitAliasedName(const Expr& a, const Expr& right, bool store);
   void emitAlias(const Expr& e);
   void emitAssign(const Expr& e, bool keep);
   void emitIncDec(const Expr& e, bool keep);

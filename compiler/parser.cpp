@@ -26,14 +26,6 @@ bool isComparisonOp(const Token& t) {
          t.text == ">=" || t.text == "<>" || t.text == "#" || t.text == "$";
 }
 
-ExprPtr binary(std::string op, ExprPtr l, ExprPtr r, SourcePos pos) {
-  auto e = makeExpr(ExprKind::Binary, pos);
-  e->op = std::move(op);
-  e->left = std::move(l);
-  e->kids.push_back(std::move(r));
-  return e;
-}
-
 }  // namespace
 
 bool Parser::isWord(std::string_view kw, size_t k) const {
@@ -107,31 +99,11 @@ ExprPtr Parser::assignment() {
 }
 
 ExprPtr Parser::orExpr() {
-  ExprPtr left = andExpr();
-  while (left && isOp(peek(), ".OR.")) {
-    SourcePos p = next().pos;
-    ExprPtr right = andExpr();
-    if (!right) return nullptr;
-    auto e = makeExpr(ExprKind::Or, p);
-    e->left = std::move(left);
-    e->kids.push_back(std::move(right));
-    left = std::move(e);
-  }
-  return left;
+  return chain(&Parser::andExpr, [](const Token& t) { return isOp(t, ".OR."); }, ExprKind::Or);
 }
 
 ExprPtr Parser::andExpr() {
-  ExprPtr left = notExpr();
-  while (left && isOp(peek(), ".AND.")) {
-    SourcePos p = next().pos;
-    ExprPtr right = notExpr();
-    if (!right) return nullptr;
-    auto e = makeExpr(ExprKind::And, p);
-    e->left = std::move(left);
-    e->kids.push_back(std::move(right));
-    left = std::move(e);
-  }
-  return left;
+  return chain(&Parser::notExpr, [](const Token& t) { return isOp(t, ".AND."); }, ExprKind::And);
 }
 
 ExprPtr Parser::notExpr() {
@@ -151,49 +123,61 @@ ExprPtr Parser::notExpr() {
   return comparison();
 }
 
-ExprPtr Parser::comparison() {
-  ExprPtr left = additive();
-  while (left && isComparisonOp(peek())) {
-    const Token& t = next();
-    std::string op = t.text == "#" ? "<>" : t.text;
-    ExprPtr right = additive();
-    if (!right) return nullptr;
-    left = binary(op, std::move(left), std::move(right), t.pos);
-  }
-  return left;
-}
+ExprPtr Parser::comparison() { return chain(&Parser::additive, isComparisonOp, ExprKind::Binary); }
 
 ExprPtr Parser::additive() {
-  ExprPtr left = multiplicative();
-  while (left && (isOp(peek(), "+") || isOp(peek(), "-"))) {
-    const Token& t = next();
-    ExprPtr right = multiplicative();
-    if (!right) return nullptr;
-    left = binary(t.text, std::move(left), std::move(right), t.pos);
-  }
-  return left;
+  return chain(&Parser::multiplicative,
+               [](const Token& t) { return isOp(t, "+") || isOp(t, "-"); }, ExprKind::Binary);
 }
 
 ExprPtr Parser::multiplicative() {
-  ExprPtr left = power();
-  while (left && (isOp(peek(), "*") || isOp(peek(), "/") || isOp(peek(), "%"))) {
+  return chain(&Parser::power,
+               [](const Token& t) { return isOp(t, "*") || isOp(t, "/") || isOp(t, "%"); },
+               ExprKind::Binary);
+}
+
+ExprPtr Parser::power() {
+  return chain(&Parser::unary, [](const Token& t) { return isOp(t, "^"); }, ExprKind::Binary);
+}
+
+// One left-associative level: operands of the next level joined while the operator matches.
+ExprPtr Parser::chain(ExprPtr (Parser::*operand)(), bool (*joins)(const Token&), ExprKind kind) {
+  ExprPtr left = (this->*operand)();
+  while (left && joins(peek())) {
     const Token& t = next();
-    ExprPtr right = power();
+    ExprPtr right = (this->*operand)();
     if (!right) return nullptr;
-    left = binary(t.text, std::move(left), std::move(right), t.pos);
+    auto e = makeExpr(kind, t.pos);
+    if (kind == ExprKind::Binary) e->op = t.text == "#" ? "<>" : t.text;
+    e->left = std::move(left);
+    e->kids.push_back(std::move(right));
+    left = std::move(e);
   }
   return left;
 }
 
-ExprPtr Parser::power() {
-  ExprPtr left = unary();
-  while (left && isOp(peek(), "^")) {
-    const Token& t = next();
-    ExprPtr right = unary();
-    if (!right) return nullptr;
-    left = binary("^", std::move(left), std::move(right), t.pos);
-  }
-  return left;
+// expression {, expression} close; an empty entry is reported as `empty` unless
+// the expression said why (no report when empty is null).
+bool Parser::expressionsUntil(std::vector<ExprPtr>& out, const char* close, const char* empty) {
+  do {
+    ExprPtr x = expression();
+    if (!x) {
+      if (empty && !failed_) errorHere(empty);
+      return false;
+    }
+    out.push_back(std::move(x));
+  } while (acceptOp(","));
+  return expectOp(close);
+}
+
+// A macro followed by "(" calls the function it names.
+ExprPtr Parser::macroCall(ExprPtr macro, SourcePos pos) {
+  if (!isOp(peek(), "(")) return macro;
+  next();
+  auto call = makeExpr(ExprKind::Call, pos);
+  call->left = std::move(macro);
+  if (!arguments(call->kids, ")")) return nullptr;
+  return call;
 }
 
 ExprPtr Parser::unary() {
@@ -247,12 +231,7 @@ ExprPtr Parser::postfix() {
         index = makeExpr(ExprKind::Index, t.pos);
         index->left = std::move(e);
       }
-      do {
-        ExprPtr i = expression();
-        if (!i) return nullptr;
-        index->kids.push_back(std::move(i));
-      } while (acceptOp(","));
-      if (!expectOp("]")) return nullptr;
+      if (!expressionsUntil(index->kids, "]", nullptr)) return nullptr;
       e = std::move(index);
     } else if (isOp(t, ":") && !isOp(peek(1), "=")) {
       next();
@@ -424,15 +403,7 @@ ExprPtr Parser::braces(SourcePos pos) {
         break;
       }
     }
-    do {
-      ExprPtr x = expression();
-      if (!x) {
-        if (!failed_) errorHere("empty codeblock");
-        return nullptr;
-      }
-      b->kids.push_back(std::move(x));
-    } while (acceptOp(","));
-    if (!expectOp("}")) return nullptr;
+    if (!expressionsUntil(b->kids, "}", "empty codeblock")) return nullptr;
     return b;
   }
   auto a = makeExpr(ExprKind::Array, pos);
@@ -468,14 +439,7 @@ ExprPtr Parser::primary() {
       auto e = makeExpr(ExprKind::Macro, t.pos);
       e->text = t.text;
       e->flag = t.macroSimple;
-      if (isOp(peek(), "(")) {
-        next();
-        auto call = makeExpr(ExprKind::Call, t.pos);
-        call->left = std::move(e);
-        if (!arguments(call->kids, ")")) return nullptr;
-        return call;
-      }
-      return e;
+      return macroCall(std::move(e), t.pos);
     }
     case Tok::Ident: {
       next();
@@ -514,15 +478,7 @@ ExprPtr Parser::primary() {
   if (isOp(t, "(")) {
     next();
     auto list = makeExpr(ExprKind::List, t.pos);
-    do {
-      ExprPtr x = expression();
-      if (!x) {
-        if (!failed_) errorHere("expected an expression");
-        return nullptr;
-      }
-      list->kids.push_back(std::move(x));
-    } while (acceptOp(","));
-    if (!expectOp(")")) return nullptr;
+    if (!expressionsUntil(list->kids, ")", "expected an expression")) return nullptr;
     if (list->kids.size() == 1 && list->kids[0]->kind != ExprKind::Assign) {
       ExprPtr only = std::move(list->kids[0]);
       if (only->kind == ExprKind::Name || only->kind == ExprKind::Number) {
@@ -546,14 +502,7 @@ ExprPtr Parser::primary() {
     if (!expectOp(")")) return nullptr;
     auto e = makeExpr(ExprKind::MacroExpr, t.pos);
     e->left = std::move(inner);
-    if (isOp(peek(), "(")) {
-      next();
-      auto call = makeExpr(ExprKind::Call, t.pos);
-      call->left = std::move(e);
-      if (!arguments(call->kids, ")")) return nullptr;
-      return call;
-    }
-    return e;
+    return macroCall(std::move(e), t.pos);
   }
   if (isOp(t, "::")) {
     next();

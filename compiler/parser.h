@@ -57,14 +57,17 @@ class Parser {
   ExprPtr additive();
   ExprPtr multiplicative();
   ExprPtr power();
+  ExprPtr chain(ExprPtr (Parser::*operand)(), bool (*joins)(const Token&), ExprKind kind);
   ExprPtr unary();
   ExprPtr postfix();
   ExprPtr primary();
+  ExprPtr macroCall(ExprPtr macro, SourcePos pos);
   ExprPtr number(const Token& t);
   ExprPtr braces(SourcePos pos);
   ExprPtr aliasRight(ExprPtr alias, SourcePos pos);
   ExprPtr sendSuffix(ExprPtr receiver, SourcePos pos);
   bool arguments(std::vector<ExprPtr>& out, const char* close);
+  bool expressionsUntil(std::vector<ExprPtr>& out, const char* close, const char* empty);
 
   const TokenList& toks_;
   Diagnostics& diag_;

@@ -29,12 +29,20 @@ bool closeBracket(const Token& t) {
 class RuleParser {
  public:
   RuleParser(const TokenList& t, size_t end) : t_(t), end_(end) {}
-  bool pattern(std::vector<PatternItem>& out, bool inGroup);
-  bool result(std::vector<ResultItem>& out, bool inGroup);
+  bool pattern(std::vector<PatternItem>& out, bool inGroup) {
+    return clause(out, inGroup, &RuleParser::patternItem);
+  }
+  bool result(std::vector<ResultItem>& out, bool inGroup) {
+    return clause(out, inGroup, &RuleParser::resultItem);
+  }
   size_t at() const { return i_; }
   void skip(size_t n) { i_ += n; }
 
  private:
+  template <class Item>
+  bool clause(std::vector<Item>& out, bool inGroup, bool (RuleParser::*item)(std::vector<Item>&));
+  bool patternItem(std::vector<PatternItem>& out);
+  bool resultItem(std::vector<ResultItem>& out);
   const Token* peek(size_t k = 0) const { return i_ + k < end_ ? &t_[i_ + k] : nullptr; }
   bool op(size_t k, const char* o) const { return peek(k) && isOp(*peek(k), o); }
   bool ident(size_t k) const { return peek(k) && peek(k)->kind == Tok::Ident; }
@@ -47,7 +55,10 @@ class RuleParser {
 
 constexpr int kMaxClauseDepth = 16;
 
-bool RuleParser::pattern(std::vector<PatternItem>& out, bool inGroup) {
+// Items up to the end (or up to the "]" of the optional group being read).
+template <class Item>
+bool RuleParser::clause(std::vector<Item>& out, bool inGroup,
+                        bool (RuleParser::*item)(std::vector<Item>&)) {
   while (peek()) {
     if (op(0, "]") && inGroup) {
       ++i_;
@@ -55,95 +66,86 @@ bool RuleParser::pattern(std::vector<PatternItem>& out, bool inGroup) {
     }
     if (op(0, "[")) {
       ++i_;
-      PatternItem g;
-      g.kind = Kind::Optional;
+      Item g;
+      g.kind = decltype(g.kind)::Optional;
       if (++depth_ > kMaxClauseDepth) return false;
-      if (!pattern(g.group, true)) return false;
+      if (!clause(g.group, true, item)) return false;
       --depth_;
       out.push_back(std::move(g));
       continue;
     }
-    PatternItem m;
-    m.kind = Kind::Marker;
-    if (op(0, "<") && ident(1) && op(2, ">")) {
-      m.name = peek(1)->text;
-      i_ += 3;
-    } else if (op(0, "<") && ident(1) && op(2, ",") && op(3, ".") && op(4, ".") && op(5, ".") &&
-               op(6, ">")) {
-      m.name = peek(1)->text, m.marker = Marker::List;
-      i_ += 7;
-    } else if (op(0, "<") && op(1, "*") && ident(2) && op(3, "*") && op(4, ">")) {
-      m.name = peek(2)->text, m.marker = Marker::Wild;
-      i_ += 5;
-    } else if (op(0, "<") && op(1, "(") && ident(2) && op(3, ")") && op(4, ">")) {
-      m.name = peek(2)->text, m.marker = Marker::Extended;
-      i_ += 5;
-    } else if (op(0, "<") && ident(1) && op(2, ":")) {
-      m.name = peek(1)->text, m.marker = Marker::Restricted;
-      i_ += 3;
-      while (ident(0)) {
-        m.words.push_back(peek()->text);
-        ++i_;
-        if (!op(0, ",")) break;
-        ++i_;
-      }
-      if (!op(0, ">") || m.words.empty()) return false;
-      ++i_;
-    } else {
-      PatternItem lit;
-      lit.token = *peek();
-      ++i_;
-      out.push_back(std::move(lit));
-      continue;
-    }
-    out.push_back(std::move(m));
+    if (!(this->*item)(out)) return false;
   }
   return !inGroup;
 }
 
-bool RuleParser::result(std::vector<ResultItem>& out, bool inGroup) {
-  while (peek()) {
-    if (op(0, "]") && inGroup) {
+// One marker or literal of a pattern.
+bool RuleParser::patternItem(std::vector<PatternItem>& out) {
+  PatternItem m;
+  m.kind = Kind::Marker;
+  if (op(0, "<") && ident(1) && op(2, ">")) {
+    m.name = peek(1)->text;
+    i_ += 3;
+  } else if (op(0, "<") && ident(1) && op(2, ",") && op(3, ".") && op(4, ".") && op(5, ".") &&
+             op(6, ">")) {
+    m.name = peek(1)->text, m.marker = Marker::List;
+    i_ += 7;
+  } else if (op(0, "<") && op(1, "*") && ident(2) && op(3, "*") && op(4, ">")) {
+    m.name = peek(2)->text, m.marker = Marker::Wild;
+    i_ += 5;
+  } else if (op(0, "<") && op(1, "(") && ident(2) && op(3, ")") && op(4, ">")) {
+    m.name = peek(2)->text, m.marker = Marker::Extended;
+    i_ += 5;
+  } else if (op(0, "<") && ident(1) && op(2, ":")) {
+    m.name = peek(1)->text, m.marker = Marker::Restricted;
+    i_ += 3;
+    while (ident(0)) {
+      m.words.push_back(peek()->text);
       ++i_;
-      return true;
-    }
-    if (op(0, "[")) {
-      ++i_;
-      ResultItem g;
-      g.kind = Out::Optional;
-      if (++depth_ > kMaxClauseDepth) return false;
-      if (!result(g.group, true)) return false;
-      --depth_;
-      out.push_back(std::move(g));
-      continue;
-    }
-    ResultItem r;
-    if (op(0, "<") && ident(1) && op(2, ">")) {
-      r.kind = Out::Regular, r.name = peek(1)->text;
-      i_ += 3;
-    } else if (op(0, "#") && op(1, "<") && ident(2) && op(3, ">")) {
-      r.kind = Out::Dumb, r.name = peek(2)->text;
-      i_ += 4;
-    } else if (op(0, "<") && peek(1) && peek(1)->kind == Tok::String && op(2, ">")) {
-      r.kind = Out::Normal, r.name = peek(1)->text;
-      for (char& c : r.name) c = char(std::toupper((unsigned char)c));
-      i_ += 3;
-    } else if (op(0, "<") && op(1, "(") && ident(2) && op(3, ")") && op(4, ">")) {
-      r.kind = Out::Smart, r.name = peek(2)->text;
-      i_ += 5;
-    } else if (op(0, "<") && op(1, "{") && ident(2) && op(3, "}") && op(4, ">")) {
-      r.kind = Out::Blockify, r.name = peek(2)->text;
-      i_ += 5;
-    } else if (op(0, "<") && op(1, ".") && ident(2) && op(3, ".") && op(4, ">")) {
-      r.kind = Out::Logify, r.name = peek(2)->text;
-      i_ += 5;
-    } else {
-      r.token = *peek();
+      if (!op(0, ",")) break;
       ++i_;
     }
-    out.push_back(std::move(r));
+    if (!op(0, ">") || m.words.empty()) return false;
+    ++i_;
+  } else {
+    PatternItem lit;
+    lit.token = *peek();
+    ++i_;
+    out.push_back(std::move(lit));
+    return true;
   }
-  return !inGroup;
+  out.push_back(std::move(m));
+  return true;
+}
+
+// One marker or token of a result.
+bool RuleParser::resultItem(std::vector<ResultItem>& out) {
+  ResultItem r;
+  if (op(0, "<") && ident(1) && op(2, ">")) {
+    r.kind = Out::Regular, r.name = peek(1)->text;
+    i_ += 3;
+  } else if (op(0, "#") && op(1, "<") && ident(2) && op(3, ">")) {
+    r.kind = Out::Dumb, r.name = peek(2)->text;
+    i_ += 4;
+  } else if (op(0, "<") && peek(1) && peek(1)->kind == Tok::String && op(2, ">")) {
+    r.kind = Out::Normal, r.name = peek(1)->text;
+    for (char& c : r.name) c = char(std::toupper((unsigned char)c));
+    i_ += 3;
+  } else if (op(0, "<") && op(1, "(") && ident(2) && op(3, ")") && op(4, ">")) {
+    r.kind = Out::Smart, r.name = peek(2)->text;
+    i_ += 5;
+  } else if (op(0, "<") && op(1, "{") && ident(2) && op(3, "}") && op(4, ">")) {
+    r.kind = Out::Blockify, r.name = peek(2)->text;
+    i_ += 5;
+  } else if (op(0, "<") && op(1, ".") && ident(2) && op(3, ".") && op(4, ">")) {
+    r.kind = Out::Logify, r.name = peek(2)->text;
+    i_ += 5;
+  } else {
+    r.token = *peek();
+    ++i_;
+  }
+  out.push_back(std::move(r));
+  return true;
 }
 
 // --- matching --------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ void ModuleCompiler::statement() {
   const Token& t = p.peek();
   if (!fn_->controls.empty()) {
     Control& c = fn_->controls.back();
-    if (c.type == Control::Case && !c.seenCase && !c.seenElse && !p.isWord("CASE") &&
+    if (c.type == Control::Case && !c.seenBranch && !c.seenElse && !p.isWord("CASE") &&
         !p.isWord("OTHERWISE") && !p.isWord("ENDCASE") && !p.isWord("END")) {
       p.errorHere("statement before the first CASE");
       return;
@@ -169,6 +169,25 @@ bool ModuleCompiler::declarationStatement() {
   return false;
 }
 
+// What follows a declared name: [dimensions] [:= value] (where allowed) [AS type].
+bool ModuleCompiler::declarator(std::vector<ExprPtr>& dims, ExprPtr& init, bool takesValue) {
+  Parser& p = p_;
+  if (takesValue && p.acceptOp("[")) {
+    do {
+      ExprPtr d = p.expression();
+      if (!d) return false;
+      dims.push_back(std::move(d));
+    } while (p.acceptOp(","));
+    if (!p.expectOp("]")) return false;
+  }
+  if (takesValue && (p.acceptOp(":=") || p.acceptOp("="))) {
+    init = p.expression();
+    if (!init) return false;
+  }
+  if (p.acceptWord("AS")) p.next();
+  return true;
+}
+
 void ModuleCompiler::localDecl() {
   Parser& p = p_;
   do {
@@ -179,20 +198,8 @@ void ModuleCompiler::localDecl() {
       if (l.name == n.text) return p.error(n.pos, "local " + n.text + " is declared twice");
     int k = int(fn_->locals.size()) + 1;
     std::vector<ExprPtr> dims;
-    if (p.acceptOp("[")) {
-      do {
-        ExprPtr d = p.expression();
-        if (!d) return;
-        dims.push_back(std::move(d));
-      } while (p.acceptOp(","));
-      if (!p.expectOp("]")) return;
-    }
     ExprPtr init;
-    if (p.acceptOp(":=") || p.acceptOp("=")) {
-      init = p.expression();
-      if (!init) return;
-    }
-    if (p.acceptWord("AS")) p.next();
+    if (!declarator(dims, init, true)) return;
     fn_->locals.push_back({n.text, k});
     if (!dims.empty()) {
       lineMark(n.pos);
@@ -217,20 +224,8 @@ void ModuleCompiler::staticDecl(bool fileLevel) {
     if (table.count(n.text)) return p.error(n.pos, "static " + n.text + " is declared twice");
     int k = ++staticCount_;
     std::vector<ExprPtr> dims;
-    if (p.acceptOp("[")) {
-      do {
-        ExprPtr d = p.expression();
-        if (!d) return;
-        dims.push_back(std::move(d));
-      } while (p.acceptOp(","));
-      if (!p.expectOp("]")) return;
-    }
     ExprPtr init;
-    if (p.acceptOp(":=") || p.acceptOp("=")) {
-      init = p.expression();
-      if (!init) return;
-    }
-    if (p.acceptWord("AS")) p.next();
+    if (!declarator(dims, init, true)) return;
     table[n.text] = k;
     if (init || !dims.empty()) {
       std::vector<uint8_t>* save = code_;
@@ -263,19 +258,7 @@ void ModuleCompiler::memvarDecl(uint8_t o, bool isParameters) {
     if (n.kind != Tok::Ident) return p.errorHere("expected a variable name");
     p.next();
     Entry e{n.text, n.pos, nullptr, {}};
-    if (!isParameters && p.acceptOp("[")) {
-      do {
-        ExprPtr d = p.expression();
-        if (!d) return;
-        e.dims.push_back(std::move(d));
-      } while (p.acceptOp(","));
-      if (!p.expectOp("]")) return;
-    }
-    if (!isParameters && (p.acceptOp(":=") || p.acceptOp("="))) {
-      e.init = p.expression();
-      if (!e.init) return;
-    }
-    if (p.acceptWord("AS")) p.next();
+    if (!declarator(e.dims, e.init, !isParameters)) return;
     entries.push_back(std::move(e));
   } while (p.acceptOp(","));
   if (isParameters) {
@@ -310,36 +293,48 @@ void ModuleCompiler::ifStatement() {
   lineMark(pos);
   emitExpr(*cond);
   Control c = newControl(Control::If, pos);
+  c.seenBranch = true;
   c.pendingFalse = emitJump(op::JUMP_FALSE);
   fn_->controls.push_back(std::move(c));
 }
 
 void ModuleCompiler::elseIfStatement(bool isElse) {
+  branchStatement(Control::If, isElse, isElse ? "ELSE without IF" : "ELSEIF without IF");
+}
+
+void ModuleCompiler::endIfStatement() { closeBranches(Control::If, "ENDIF without IF"); }
+
+// A further branch of IF or DO CASE: the previous branch jumps to the end, its
+// false jump lands here.
+void ModuleCompiler::branchStatement(Control::Type type, bool isDefault, const char* misplaced) {
   SourcePos pos = p_.peek().pos;
-  if (fn_->controls.empty() || fn_->controls.back().type != Control::If ||
+  if (fn_->controls.empty() || fn_->controls.back().type != type ||
       fn_->controls.back().seenElse)
-    return p_.error(pos, isElse ? "ELSE without IF" : "ELSEIF without IF");
+    return p_.error(pos, misplaced);
   ExprPtr cond;
-  if (!isElse) {
+  if (!isDefault) {
     cond = p_.expression();
     if (!cond) return;
   }
   Control& c = fn_->controls.back();
-  c.endJumps.push_back(emitJump(op::JUMP));
-  patchJump(c.pendingFalse, here(), pos);
-  c.pendingFalse = SIZE_MAX;
-  if (isElse) {
+  if (c.seenBranch) {
+    c.endJumps.push_back(emitJump(op::JUMP));
+    patchJump(c.pendingFalse, here(), pos);
+    c.pendingFalse = SIZE_MAX;
+  }
+  if (isDefault) {
     c.seenElse = true;
     return;
   }
+  c.seenBranch = true;
   lineMark(pos);
   emitExpr(*cond);
   c.pendingFalse = emitJump(op::JUMP_FALSE);
 }
 
-void ModuleCompiler::endIfStatement() {
-  if (fn_->controls.empty() || fn_->controls.back().type != Control::If)
-    return p_.errorHere("ENDIF without IF");
+void ModuleCompiler::closeBranches(Control::Type type, const char* misplaced) {
+  if (fn_->controls.empty() || fn_->controls.back().type != type)
+    return p_.errorHere(misplaced);
   Control& c = fn_->controls.back();
   if (c.pendingFalse != SIZE_MAX) patchJump(c.pendingFalse, here(), c.pos);
   for (size_t j : c.endJumps) patchJump(j, here(), c.pos);
@@ -488,39 +483,11 @@ void ModuleCompiler::doCaseStatement() {
 }
 
 void ModuleCompiler::caseStatement(bool otherwise) {
-  SourcePos pos = p_.peek().pos;
-  if (fn_->controls.empty() || fn_->controls.back().type != Control::Case ||
-      fn_->controls.back().seenElse)
-    return p_.error(pos, otherwise ? "OTHERWISE without DO CASE" : "CASE without DO CASE");
-  ExprPtr cond;
-  if (!otherwise) {
-    cond = p_.expression();
-    if (!cond) return;
-  }
-  Control& c = fn_->controls.back();
-  if (c.seenCase) {
-    c.endJumps.push_back(emitJump(op::JUMP));
-    patchJump(c.pendingFalse, here(), pos);
-    c.pendingFalse = SIZE_MAX;
-  }
-  if (otherwise) {
-    c.seenElse = true;
-    return;
-  }
-  c.seenCase = true;
-  lineMark(pos);
-  emitExpr(*cond);
-  c.pendingFalse = emitJump(op::JUMP_FALSE);
+  branchStatement(Control::Case, otherwise,
+                  otherwise ? "OTHERWISE without DO CASE" : "CASE without DO CASE");
 }
 
-void ModuleCompiler::endCaseStatement() {
-  if (fn_->controls.empty() || fn_->controls.back().type != Control::Case)
-    return p_.errorHere("ENDCASE without DO CASE");
-  Control& c = fn_->controls.back();
-  if (c.pendingFalse != SIZE_MAX) patchJump(c.pendingFalse, here(), c.pos);
-  for (size_t j : c.endJumps) patchJump(j, here(), c.pos);
-  fn_->controls.pop_back();
-}
+void ModuleCompiler::endCaseStatement() { closeBranches(Control::Case, "ENDCASE without DO CASE"); }
 
 // --- BEGIN SEQUENCE ------------------------------------------------------------------------
 

@@ -30,12 +30,24 @@ const char* runningName() {
   terminate(1);
 }
 
+ErrorInfo errorOf(uint16_t genCode, const char* subsystem, uint16_t subCode, uint16_t flags,
+                  const char* operation) {
+  ErrorInfo info;
+  info.severity = SEVERITY_ERROR;
+  info.genCode = genCode;
+  info.subsystem = subsystem;
+  info.subCode = subCode;
+  info.flags = flags;
+  info.operation = operation;
+  return info;
+}
+
 bool returnedLogical(bool value) {
   const Item& r = *returnSlot();
   return isLogical(r) && (r.v.i != 0) == value;
 }
 
-// The answer to an error raised without ARGS: default, retry or no recovery.
+// The answer to an error that cannot substitute: default, retry or no recovery.
 uint16_t recoveryAnswer(uint16_t flags) {
   if ((flags & ERROR_CAN_RETRY) && returnedLogical(true)) return 1;
   if ((flags & ERROR_CAN_DEFAULT) && returnedLogical(false)) return 0;
@@ -85,9 +97,7 @@ uint16_t RaiseOperandError(const ErrorInfo* info, uint16_t count) {
     *returnSlot() = nilItem();
     return 0;
   }
-  if ((info->flags & ERROR_CAN_RETRY) && returnedLogical(true)) return 1;
-  if ((info->flags & ERROR_CAN_DEFAULT) && returnedLogical(false)) return 0;
-  RecoveryFailure();
+  return recoveryAnswer(info->flags);
 }
 
 uint16_t RaiseErrorNoArgs(ErrorInfo* info) {
@@ -98,13 +108,8 @@ uint16_t RaiseErrorNoArgs(ErrorInfo* info) {
 
 uint16_t RaiseCallError(uint16_t genCode, const char* subsystem, uint16_t subCode,
                         uint16_t flags) {
-  ErrorInfo info;
-  info.severity = SEVERITY_ERROR;
-  info.genCode = genCode;
-  info.subsystem = subsystem;
-  info.subCode = subCode;
-  info.flags = uint16_t(flags & ~ERROR_CAN_RETRY);
-  info.operation = runningName();
+  ErrorInfo info = errorOf(genCode, subsystem, subCode, uint16_t(flags & ~ERROR_CAN_RETRY),
+                           runningName());
   uint16_t argc = vm.frame && vm.frame != evalStack.base ? vm.paramCount : 0;
   if (RaiseError(&info, argc ? localSlot(1) : nullptr, argc) != 0) return STATUS_STOP;
   if (info.flags & (ERROR_CAN_SUBSTITUTE | ERROR_CAN_DEFAULT)) return 0;
@@ -116,13 +121,7 @@ uint16_t RaiseArgError(const char* subsystem, uint16_t subCode, uint16_t flags) 
 }
 
 uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
-  ErrorInfo info;
-  info.severity = SEVERITY_ERROR;
-  info.genCode = 35;
-  info.subsystem = subsystem;
-  info.subCode = subCode;
-  info.flags = ERROR_CAN_DEFAULT;
-  info.operation = runningName();
+  ErrorInfo info = errorOf(35, subsystem, subCode, ERROR_CAN_DEFAULT, runningName());
   uint16_t r = RaiseErrorNoArgs(&info);
   if (r == STATUS_STOP || r == 0) return r;
   RecoveryFailure();
@@ -131,13 +130,7 @@ uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
 uint16_t RaiseAliasError(Symbol* alias) {
   uint16_t tries = 0;
   do {
-    ErrorInfo info;
-    info.severity = SEVERITY_ERROR;
-    info.genCode = 15;
-    info.subsystem = "BASE";
-    info.subCode = 1002;
-    info.flags = ERROR_CAN_RETRY;
-    info.operation = alias->name;
+    ErrorInfo info = errorOf(15, "BASE", 1002, ERROR_CAN_RETRY, alias->name);
     info.tries = ++tries;
     if (RaiseErrorNoArgs(&info) == STATUS_STOP) return STATUS_STOP;
   } while (alias->area == 0);
@@ -145,13 +138,7 @@ uint16_t RaiseAliasError(Symbol* alias) {
 }
 
 uint16_t RaiseVariableError(Symbol* name, uint16_t tries) {
-  ErrorInfo info;
-  info.severity = SEVERITY_ERROR;
-  info.genCode = 14;
-  info.subsystem = "BASE";
-  info.subCode = 1003;
-  info.flags = ERROR_CAN_RETRY;
-  info.operation = name->name;
+  ErrorInfo info = errorOf(14, "BASE", 1003, ERROR_CAN_RETRY, name->name);
   info.tries = tries;
   return RaiseErrorNoArgs(&info);
 }

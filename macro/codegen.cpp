@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/inline_table.h"
 #include "image/console.h"
 #include "image/module.h"
-#include "macro/inline_table.h"
 
 namespace tarn::macro {
 
@@ -297,10 +297,11 @@ bool Generator::call(const Node& n) {
   bool plain = !n.flag1 && !n.flag2;
   if (plain && (n.text == "IF" || n.text == "IIF")) return ifCall(n);
   if (plain) {
-    if (const InlineFunction* f = findInlineFunction(n.text)) {
+    if (const compiler::InlineFunction* f = compiler::findInline(n.text)) {
       size_t argc = n.list.size();
-      if (argc < f->minArgs || argc > f->maxArgs) return false;
-      if (f->opcodes[0] == kEvalOpcode) {
+      if (argc < size_t(f->minArgs) || (f->maxArgs >= 0 && argc > size_t(f->maxArgs)))
+        return false;
+      if (f->opcode[0] == OP_EVAL_BLOCK) {
         // EVAL_BLOCK finds the block under a Symbol Item, like any call frame
         opSym(OP_PUSH_SYMBOL_P, "EVAL");
         if (!list(n.list) || argc - 1 > 0xFFFF) return false;
@@ -308,7 +309,7 @@ bool Generator::call(const Node& n) {
         return true;
       }
       if (!list(n.list)) return false;
-      op(f->opcodes[argc - f->minArgs]);
+      op(f->opcode[argc - size_t(f->minArgs)]);
       return true;
     }
   }

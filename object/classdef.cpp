@@ -35,6 +35,12 @@ bool numberParam(int n, int32_t lo, int32_t hi, int32_t* out) {
   return true;
 }
 
+// nHandle, nKind, nScope of __CLASSDAT and __CLASSMET: a class, 0..1, 0..2.
+bool declarationParams(int32_t* handle, int32_t* kind, int32_t* scope) {
+  return numberParam(1, 1, classCount(), handle) && numberParam(2, 0, 1, kind) &&
+         numberParam(3, 0, 2, scope);
+}
+
 // The integer value of a numeric identity (out-of-range doubles count as 0).
 uintptr_t numericIdentity(const Item& it) {
   double x = numberOf(it);
@@ -229,9 +235,7 @@ void defineVariable(uint16_t handle, uint8_t kind, uint8_t scope, Symbol* getter
 // __CLASSDAT(nHandle, nKind, nScope, aNames, xInit): declares variables.
 static uint16_t ClassDat() {
   int32_t handle, kind, scope;
-  if (!numberParam(1, 1, classCount(), &handle) || !numberParam(2, 0, 1, &kind) ||
-      !numberParam(3, 0, 2, &scope))
-    return 0;
+  if (!declarationParams(&handle, &kind, &scope)) return 0;
   Item names = *ParamItem(4);
   if (!isArray(names)) return 0;
   Item init = ParamCount() >= 5 ? *ParamItem(5) : nilItem();
@@ -269,9 +273,7 @@ const Function* moduleFunction(const NameRecord* module, const char* fnName) {
 // __CLASSMET(nHandle, nKind, nScope, cMessage, xBody, cFunction): declares a method.
 static uint16_t ClassMet() {
   int32_t handle, kind, scope;
-  if (!numberParam(1, 1, classCount(), &handle) || !numberParam(2, 0, 1, &kind) ||
-      !numberParam(3, 0, 2, &scope))
-    return 0;
+  if (!declarationParams(&handle, &kind, &scope)) return 0;
   int argc = ParamCount();
   if (argc < 5 || !isString(*ParamItem(4))) return 0;
   const Item& body = *ParamItem(5);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/os/codepage.h"
 #include "lib/os/filelayer.h"
+#include "text/cp1252.h"
 
 namespace tarn {
 
@@ -36,7 +36,7 @@ bool StatFile(const char* name, DirectoryEntry& out) {
   size_t slash = path.find_last_of('/');
   std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
   out = DirectoryEntry{};
-  out.name = ansiNameFromOs(last.c_str(), last.size());
+  out.name = Cp1252FromUtf8(last.c_str(), last.size()).bytes;
   out.hidden = isHidden(last);
   fillFromStat(out, st);
   return true;
@@ -59,7 +59,7 @@ bool ReadDirectory(const char* dir, std::vector<DirectoryEntry>& out) {
     // An entry that vanished or cannot be examined is left out.
     if (fstatat(dfd, de->d_name, &st, 0) != 0) continue;
     DirectoryEntry e;
-    e.name = ansiNameFromOs(de->d_name, strlen(de->d_name));
+    e.name = Cp1252FromUtf8(de->d_name, strlen(de->d_name)).bytes;
     e.hidden = isHidden(de->d_name);
     fillFromStat(e, st);
     out.push_back(std::move(e));
@@ -80,7 +80,7 @@ std::string CurrentDirectory() {
     }
     buf.resize(buf.size() * 2);
   }
-  return ansiNameFromOs(buf.data(), strlen(buf.data()));
+  return Cp1252FromUtf8(buf.data(), strlen(buf.data())).bytes;
 }
 
 }  // namespace tarn

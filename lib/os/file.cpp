@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/os/codepage.h"
 #include "lib/os/filelayer.h"
 #include "lib/os/oserror.h"
+#include "text/cp1252.h"
 
 namespace tarn {
 
@@ -171,7 +171,7 @@ bool RenameFile(const char* from, const char* to) {
 void ComputerName(char* buffer) {
   char host[256] = {};
   if (gethostname(host, sizeof host - 1) != 0) host[0] = 0;
-  std::string name = ansiNameFromOs(host, strlen(host));
+  std::string name = Cp1252FromUtf8(host, strlen(host)).bytes;
   if (name.size() > 32) name.resize(32);
   if (name.size() < 15) name.resize(15, ' ');
   memcpy(buffer, name.c_str(), name.size() + 1);

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lib/os/codepage.h"
 #include "lib/os/oserror.h"
+#include "text/cp1252.h"
 
 namespace tarn {
 
@@ -73,7 +73,7 @@ bool osNameOf(const char* name, std::string& out) {
     setOsError(OSERR_FILENAME_TOO_LONG);
     return false;
   }
-  out = osNameFrom1252(name, significantLength(name, len));
+  out = Utf8From1252(name, significantLength(name, len));
   return true;
 }
 

@@ -2,14 +2,13 @@
 // by name.
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-#include <sys/time.h>
 
 #include "lib/datenum/datetext.h"
 #include "lib/datenum/daynumber.h"
 #include "lib/datenum/numtext.h"
 #include "lib/nation/texts.h"
 #include "lib/stdlib/arguments.h"
+#include "lib/stdlib/clock.h"
 #include "lib/stdlib/number_text.h"
 #include "lib/stdlib/subcodes.h"
 #include "vm/native.h"
@@ -195,32 +194,14 @@ uint16_t Date() {
   return 0;
 }
 
-struct LocalTime {
-  std::tm tm{};
-  int millis = 0;
-};
-LocalTime localNow() {
-  LocalTime t;
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  time_t secs = tv.tv_sec;
-  localtime_r(&secs, &t.tm);
-  t.millis = int(tv.tv_usec / 1000);
-  return t;
-}
-
 uint16_t Time() {
-  LocalTime t = localNow();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm.tm_hour, t.tm.tm_min, t.tm.tm_sec);
-  ReturnText(buf, 8);
+  char text[16];
+  ReturnText(text, TimeText(text));
   return 0;
 }
 
 uint16_t Seconds() {
-  LocalTime t = localNow();
-  double s = t.tm.tm_hour * 3600.0 + t.tm.tm_min * 60.0 + t.tm.tm_sec + t.millis / 1000.0;
-  returnNumber(s, 2);
+  returnNumber(SecondsOfDay(), 2);
   return 0;
 }
 

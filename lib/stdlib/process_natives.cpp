@@ -3,9 +3,9 @@
 #include <string>
 #include <sys/utsname.h>
 
-#include "lib/os/codepage.h"
 #include "lib/stdlib/arguments.h"
 #include "lib/stdlib/subcodes.h"
+#include "text/cp1252.h"
 #include "vm/native.h"
 #include "vm/stack.h"
 
@@ -17,7 +17,7 @@ constexpr const char kVersionText[] = "Tarn 0.1.0";
 uint16_t Getenv() {
   if (!isText(1)) return argError(SUB_GETENV);
   std::string_view name = textArg(1);
-  std::string osName = osNameFrom1252(name.data(), name.size());
+  std::string osName = Utf8From1252(name.data(), name.size());
   const char* value = nullptr;
   if (!osName.empty() && osName.find('\0') == std::string::npos &&
       osName.find('=') == std::string::npos)
@@ -26,14 +26,14 @@ uint16_t Getenv() {
     ReturnText("", 0);
     return 0;
   }
-  returnText(ansiNameFromOs(value, std::char_traits<char>::length(value)));
+  returnText(Cp1252FromUtf8(value, std::char_traits<char>::length(value)).bytes);
   return 0;
 }
 
 uint16_t Os() {
   utsname u{};
   std::string text = uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "Linux";
-  returnText(ansiNameFromOs(text.data(), text.size()));
+  returnText(Cp1252FromUtf8(text.data(), text.size()).bytes);
   return 0;
 }
 

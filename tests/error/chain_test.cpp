@@ -55,7 +55,7 @@ uint16_t testWarning() {
 class Chain : public RuntimeTest {};
 
 TEST_F(Chain, DivisionByZeroGivesZeroWithoutAMessage) {
-  module.proc("MAIN", Asm().line(1).pushInt(4).pushZero().divide().popReturn().endProc());
+  module.procedure("MAIN").line(1).pushInt(4).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   start();
   Item result = run("MAIN");
   ASSERT_TRUE(isNumeric(result));
@@ -64,14 +64,14 @@ TEST_F(Chain, DivisionByZeroGivesZeroWithoutAMessage) {
 
 TEST_F(Chain, ALockFailureIsRetriedUntilItSucceeds) {
   module.native("TESTLOCK", testLock);
-  module.proc("MAIN", Asm().line(1).pushFunction(module.sym("TESTLOCK")).call(0).popReturn().endProc());
+  module.procedure("MAIN").line(1).pushFunction("TESTLOCK").call(0).ret().end();
   start();
   EXPECT_EQ(numberOf(run("MAIN")), 3);
 }
 
 TEST_F(Chain, ASharedOpenFailureSetsNetErrAndDefaults) {
   module.native("TESTOPEN", testSharedOpen);
-  module.proc("MAIN", Asm().line(1).pushFunction(module.sym("TESTOPEN")).call(0).popReturn().endProc());
+  module.procedure("MAIN").line(1).pushFunction("TESTOPEN").call(0).ret().end();
   start();
   SetNetErr(false);
   EXPECT_EQ(text(run("MAIN")), "defaulted");
@@ -81,10 +81,8 @@ TEST_F(Chain, ASharedOpenFailureSetsNetErrAndDefaults) {
 }
 
 TEST_F(Chain, AnUnhandledErrorIsReportedWithItsCallChain) {
-  Asm main;
-  main.line(1).pushFunction(module.sym("SUB")).call(0).popReturn().endProc();
-  module.proc("MAIN", main);
-  module.proc("SUB", Asm().line(3).pushOne().pushString("a").plus().popReturn().endProc());
+  module.procedure("MAIN").line(1).pushFunction("SUB").call(0).ret().end();
+  module.procedure("SUB").line(3).op(OP_PUSH_ONE).pushString("a").op(OP_PLUS).ret().end();
   EXPECT_RUNTIME_EXIT(run("MAIN"), 1,
                       "Error BASE/1081  Error de argumento: \\+\r\n"
                       "\r\n- Llamado desde LOCKERRHANDLER\\([0-9]+\\)  "
@@ -95,15 +93,17 @@ TEST_F(Chain, AnUnhandledErrorIsReportedWithItsCallChain) {
 
 TEST_F(Chain, AWarningWithAnOsCodeStillEndsTheProgram) {
   module.native("TESTWARN", testWarning);
-  module.proc("MAIN", Asm().line(2).pushFunction(module.sym("TESTWARN")).call(0).popReturn().endProc());
+  module.procedure("MAIN").line(2).pushFunction("TESTWARN").call(0).ret().end();
   EXPECT_RUNTIME_EXIT(run("MAIN"), 1,
                       "Warning DBFNTX/1006  Error de creaci[^:]+n: X.DBF \\(DOS Error 5\\) \r\n");
 }
 
 TEST_F(Chain, ErrorBlockAnswersThePreviousBlock) {
-  Asm maker;
-  maker.line(1).block(Asm().frame(1, 0).pushInt(1).endBlock()).popReturn().endProc();
-  module.proc("MAKEBLOCK", maker);
+  module.procedure("MAKEBLOCK")
+      .line(1)
+      .block([](Asm& b) { b.frame(1, 0).pushInt(1); })
+      .ret()
+      .end();
   start();
   Item* installed = newHolder(nullptr);
   *installed = call("ERRORBLOCK");

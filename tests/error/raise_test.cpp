@@ -18,7 +18,7 @@ uint16_t testGrow() {
 
 class Raising : public RuntimeTest {
  protected:
-  Asm answer7() { return Asm().pushInt(7); }
+  static void answer7(Asm& b) { b.pushInt(7); }
 
   void startWithErr() {
     start();
@@ -28,9 +28,8 @@ class Raising : public RuntimeTest {
 };
 
 TEST_F(Raising, DivisionByZeroSubstitutesTheCodeblockValue) {
-  Asm p = installing(catchBlock(answer7()));
-  p.line(2).pushOne().pushZero().divide().popReturn().endProc();
-  module.proc("DIVZERO", p);
+  catching(module.procedure("DIVZERO"), answer7)
+      .line(2).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   startWithErr();
   Item result = run("DIVZERO");
   ASSERT_TRUE(isNumeric(result));
@@ -54,9 +53,8 @@ TEST_F(Raising, DivisionByZeroSubstitutesTheCodeblockValue) {
 }
 
 TEST_F(Raising, MixedPlusKeepsTheOperandsInOrder) {
-  Asm p = installing(catchBlock(answer7()));
-  p.line(2).pushOne().pushString("a").plus().popReturn().endProc();
-  module.proc("ADDMIX", p);
+  catching(module.procedure("ADDMIX"), answer7)
+      .line(2).op(OP_PUSH_ONE).pushString("a").op(OP_PLUS).ret().end();
   startWithErr();
   EXPECT_EQ(numberOf(run("ADDMIX")), 7);
   EXPECT_EQ(numberOf(send(err(), "GENCODE")), 1);
@@ -68,13 +66,12 @@ TEST_F(Raising, MixedPlusKeepsTheOperandsInOrder) {
 
 TEST_F(Raising, TrueRetriesTheFailedInstructionWithItsOperands) {
   module.native("TESTGROW", testGrow);
-  Asm answer;
-  answer.pushFunction(module.sym("TESTGROW")).call(0).pop().pushTrue();
-  Asm p = installing(catchBlock(answer));
-  p.line(2).arrayBuild(0).popMemvar(module.sym("ARR"));
-  p.line(3).pushInt(5).pushMemvar(module.sym("ARR")).pushOne().arrayPut();
-  p.line(4).pushMemvar(module.sym("ARR")).pushOne().arrayGet().popReturn().endProc();
-  module.proc("RETRY", p);
+  Asm& p = catching(module.procedure("RETRY"), [](Asm& b) {
+    b.pushFunction("TESTGROW").call(0).op(OP_POP).op(OP_PUSH_TRUE);
+  });
+  p.line(2).withU16(OP_ARRAY_BUILD, 0).sym(OP_POP_MEMVAR, "ARR");
+  p.line(3).pushInt(5).sym(OP_PUSH_MEMVAR, "ARR").op(OP_PUSH_ONE).op(OP_ARRAY_PUT);
+  p.line(4).sym(OP_PUSH_MEMVAR, "ARR").op(OP_PUSH_ONE).op(OP_ARRAY_GET).ret().end();
   startWithErr();
   EXPECT_EQ(numberOf(run("RETRY")), 5);
   EXPECT_EQ(numberOf(send(err(), "SUBCODE")), 1133);
@@ -84,21 +81,21 @@ TEST_F(Raising, TrueRetriesTheFailedInstructionWithItsOperands) {
 }
 
 TEST_F(Raising, FalseForARetryOnlyFailureIsARecoveryFailure) {
-  Asm fixed = installing(catchBlock(Asm().pushFalse()));
-  fixed.line(2).pushOne().arrayBuild(0).pushOne().arrayPut().endProc();
-  module.proc("NORECOVER", fixed);
+  catching(module.procedure("NORECOVER"), [](Asm& b) { b.op(OP_PUSH_FALSE); })
+      .line(2).op(OP_PUSH_ONE).withU16(OP_ARRAY_BUILD, 0).op(OP_PUSH_ONE).op(OP_ARRAY_PUT).end();
   EXPECT_RUNTIME_EXIT((makePublic("ERR"), run("NORECOVER")), 1,
                       "Fallo en la recuperaci[^ ]+n de un error, NORECOVER \\(2\\)");
 }
 
 TEST_F(Raising, BreakInTheCodeblockReachesTheRecoverPart) {
-  Asm breaking;
-  breaking.frame(1, 0).pushLocal(1).doBreak().endBlock();
-  Asm body;
-  body.line(3).pushOne().pushZero().divide().pop().endSequence().pushNil().popReturn().jump(2);
-  Asm p = installing(breaking);
-  p.line(2).beginSequence(body).pushReturn().popReturn().endProc();
-  module.proc("BREAKING", p);
+  Asm& p = installing(module.procedure("BREAKING"),
+                      [](Asm& b) { b.frame(1, 0).local(OP_PUSH_LOCAL, 1).op(OP_BREAK); });
+  test::Label recover = p.newLabel(), done = p.newLabel();
+  p.line(2).jump(OP_BEGIN_SEQUENCE, recover);
+  p.line(3).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).op(OP_POP).op(OP_END_SEQUENCE);
+  p.op(OP_PUSH_NIL).ret().jump(OP_JUMP, done);
+  p.bind(recover).op(OP_PUSH_RETURN).ret();
+  p.bind(done).end();
   startWithErr();
   Item recovered = run("BREAKING");
   ASSERT_TRUE(isArray(recovered));
@@ -106,26 +103,22 @@ TEST_F(Raising, BreakInTheCodeblockReachesTheRecoverPart) {
 }
 
 TEST_F(Raising, WithoutAnErrorBlockTheProgramEnds) {
-  Asm p;
-  p.line(1).pushFunction(module.sym("ERRORBLOCK")).pushNil().call(1).pop();
-  p.line(2).pushOne().pushZero().divide().popReturn().endProc();
-  module.proc("NOBLOCK", p);
+  Asm& p = module.procedure("NOBLOCK");
+  p.line(1).pushFunction("ERRORBLOCK").op(OP_PUSH_NIL).call(1).op(OP_POP);
+  p.line(2).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   EXPECT_RUNTIME_EXIT(run("NOBLOCK"), 1, "No ERRORBLOCK\\(\\) for error at: NOBLOCK \\(2\\)");
 }
 
 TEST_F(Raising, AnErrorInsideTheCodeblockEndsTheProgramSilently) {
-  Asm failing;
-  failing.frame(1, 0).pushOne().pushString("a").plus().endBlock();
-  Asm p = installing(failing);
-  p.line(2).pushOne().pushZero().divide().popReturn().endProc();
-  module.proc("INBLOCK", p);
+  installing(module.procedure("INBLOCK"),
+             [](Asm& b) { b.frame(1, 0).op(OP_PUSH_ONE).pushString("a").op(OP_PLUS); })
+      .line(2).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   EXPECT_RUNTIME_EXIT(run("INBLOCK"), 1, "^$");
 }
 
 TEST_F(Raising, AnUndefinedFunctionIsRaisedWithItsArguments) {
-  Asm p = installing(catchBlock(answer7()));
-  p.line(2).pushFunction(module.sym("NOSUCHFN")).pushOne().pushInt(2).call(2).popReturn().endProc();
-  module.proc("UNDEF", p);
+  catching(module.procedure("UNDEF"), answer7)
+      .line(2).pushFunction("NOSUCHFN").op(OP_PUSH_ONE).pushInt(2).call(2).ret().end();
   startWithErr();
   EXPECT_EQ(numberOf(run("UNDEF")), 7);
   EXPECT_EQ(numberOf(send(err(), "GENCODE")), 12);
@@ -137,9 +130,8 @@ TEST_F(Raising, AnUndefinedFunctionIsRaisedWithItsArguments) {
 }
 
 TEST_F(Raising, ErrorObjectSetters) {
-  Asm p = installing(catchBlock(answer7()));
-  p.line(2).pushOne().pushZero().divide().popReturn().endProc();
-  module.proc("DIVZERO", p);
+  catching(module.procedure("DIVZERO"), answer7)
+      .line(2).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   startWithErr();
   run("DIVZERO");
   Item* e = newHolder(nullptr);
@@ -180,9 +172,8 @@ uint16_t testArgError() { return RaiseArgError("DBCMD", 1004, 0); }
 
 TEST_F(Raising, NoTableDefaultsOnFalse) {
   module.native("TESTNOTABLE", testNoTable);
-  Asm p = installing(catchBlock(Asm().pushFalse()));
-  p.line(2).pushFunction(module.sym("TESTNOTABLE")).pushOne().call(1).popReturn().endProc();
-  module.proc("NOTABLE", p);
+  catching(module.procedure("NOTABLE"), [](Asm& b) { b.op(OP_PUSH_FALSE); })
+      .line(2).pushFunction("TESTNOTABLE").op(OP_PUSH_ONE).call(1).ret().end();
   startWithErr();
   EXPECT_EQ(run("NOTABLE").type, ITEM_LOGICAL);
   EXPECT_EQ(numberOf(send(err(), "GENCODE")), 35);
@@ -195,9 +186,8 @@ TEST_F(Raising, NoTableDefaultsOnFalse) {
 
 TEST_F(Raising, AnArgumentErrorWithoutFlagsCannotBeAnswered) {
   module.native("TESTARG", testArgError);
-  Asm p = installing(catchBlock(answer7()));
-  p.line(2).pushFunction(module.sym("TESTARG")).pushString("x").call(1).popReturn().endProc();
-  module.proc("ARGERR", p);
+  catching(module.procedure("ARGERR"), answer7)
+      .line(2).pushFunction("TESTARG").pushString("x").call(1).ret().end();
   EXPECT_RUNTIME_EXIT((makePublic("ERR"), run("ARGERR")), 1, "Fallo en la recuperaci");
 }
 
@@ -211,7 +201,7 @@ uint16_t testFatal() { FatalError(667); }
 
 TEST_F(Raising, FatalErrorsReportTheCodeAndTextAndEnd) {
   module.native("TESTFATAL", testFatal);
-  module.proc("FATAL", Asm().line(4).pushFunction(module.sym("TESTFATAL")).call(0).popReturn().endProc());
+  module.procedure("FATAL").line(4).pushFunction("TESTFATAL").call(0).ret().end();
   EXPECT_RUNTIME_EXIT(run("FATAL"), 1,
                       "^\r\nTESTFATAL \\(0\\)  Error no recuperable 667: "
                       "Fallo en la pila de evaluaci[^\r]+n\r\n$");

@@ -3,19 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "image/console.h"
 #include "image/module.h"
-#include "tests/error/pcode_module.h"
+#include "tests/support/pcode_asm.h"
 #include "vm/array.h"
 #include "vm/memvar.h"
 #include "vm/native.h"
+#include "vm/opcode.h"
 #include "vm/stack.h"
 #include "vm/string.h"
 
 namespace tarn::testing {
+
+using test::Asm;
+using test::ModuleBuilder;
+// Code emitted into a block or a procedure being assembled.
+using Code = std::function<void(Asm&)>;
 
 class RuntimeTest : public ::testing::Test {
  protected:
@@ -23,7 +30,7 @@ class RuntimeTest : public ::testing::Test {
     static char name[] = "tarn_test";
     static char* argv[] = {name, nullptr};
     setDiagnosticLogPath("tarn_test_Error.txt");
-    module.add();
+    module.install();
     ASSERT_TRUE(runtimeStart(1, argv));
     started = true;
   }
@@ -61,18 +68,16 @@ class RuntimeTest : public ::testing::Test {
     return it;
   }
 
-  // {|e| ERR := e, <answer>}
-  Asm catchBlock(const Asm& answer) {
-    Asm b;
-    b.frame(1, 0).pushLocal(1).popMemvar(module.sym("ERR"));
-    b.bytes.insert(b.bytes.end(), answer.bytes.begin(), answer.bytes.end());
-    return b.endBlock();
+  // ERRORBLOCK(<block>) at line 1; body is the block's code.
+  static Asm& installing(Asm& a, const Code& body) {
+    return a.line(1).pushFunction("ERRORBLOCK").block(body).call(1).op(OP_POP);
   }
-  // ERRORBLOCK(block) at line 1.
-  Asm installing(const Asm& block) {
-    Asm a;
-    a.line(1).pushFunction(module.sym("ERRORBLOCK")).block(block).call(1).pop();
-    return a;
+  // ERRORBLOCK({|e| ERR := e, <answer>}) at line 1.
+  static Asm& catching(Asm& a, const Code& answer) {
+    return installing(a, [&](Asm& b) {
+      b.frame(1, 0).local(OP_PUSH_LOCAL, 1).sym(OP_POP_MEMVAR, "ERR");
+      answer(b);
+    });
   }
   Item err() { return memvar("ERR"); }
   Item arg(uint32_t i) {
@@ -90,7 +95,7 @@ class RuntimeTest : public ::testing::Test {
   }
   static void makePublic(const char* name) { declarePublic(findOrCreate(name)); }
 
-  TestModule module;
+  ModuleBuilder module;
   bool started = false;
 };
 

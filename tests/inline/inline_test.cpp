@@ -6,17 +6,8 @@
 namespace tarn {
 namespace {
 
-using testing::evalShown;
+using testing::expectShown;
 using testing::setMemvar;
-
-struct Case {
-  const char* text;
-  const char* shown;
-};
-
-void expectShown(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(evalShown(c.text), c.shown) << c.text;
-}
 
 TEST(InlineOpcodes, Substr) {
   expectShown({

@@ -66,6 +66,10 @@ std::string shown(const Evaluation& e) {
 
 std::string evalShown(const std::string& text) { return shown(evalMacro(text)); }
 
+void expectShown(const std::vector<ShownCase>& cases) {
+  for (const ShownCase& c : cases) EXPECT_EQ(evalShown(c.text), c.shown) << c.text;
+}
+
 void setMemvar(const std::string& name, const std::string& valueText) {
   Evaluation e = evalMacro(valueText);
   ASSERT_EQ(e.status, 0) << valueText;

@@ -27,6 +27,13 @@ Evaluation evalMacro(const std::string& text);
 std::string shown(const Evaluation& e);
 std::string evalShown(const std::string& text);
 
+// A macro text and how its value shows; expectShown checks a table of them.
+struct ShownCase {
+  const char* text;
+  const char* shown;
+};
+void expectShown(const std::vector<ShownCase>& cases);
+
 // Makes name a PUBLIC holding the value of the macro text valueText.
 void setMemvar(const std::string& name, const std::string& valueText);
 

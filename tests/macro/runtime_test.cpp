@@ -10,16 +10,8 @@ namespace tarn {
 namespace {
 
 using testing::evalShown;
+using testing::expectShown;
 using testing::setMemvar;
-
-struct Case {
-  const char* text;
-  const char* shown;
-};
-
-void expectShown(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(evalShown(c.text), c.shown) << c.text;
-}
 
 TEST(MacroRun, EvaluatesExpressions) {
   setMemvar("NTEN", "10");
@@ -43,6 +35,18 @@ TEST(MacroRun, SyntaxErrorsRaise1449) {
       {"SUBS('abc')", "<1449>"},
       {"a := 1", "<1449>"},
       {"x = 1", "<1449>"},
+  });
+}
+
+// Names without an in-line form here are ordinary calls, never an opcode the runtime lacks.
+TEST(MacroRun, FunctionsWithoutAnInlineFormAreCalledByName) {
+  expectShown({
+      {"INKEY()", "<1001>"},
+      {"INKEY(0)", "<1001>"},
+      {"DEVPOS(1, 2)", "<1001>"},
+      {"PCOL()", "<1001>"},
+      {"PROW()", "<1001>"},
+      {"LEN('abc')", "         3"},
   });
 }
 

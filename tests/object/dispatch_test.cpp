@@ -13,9 +13,7 @@ namespace {
 class Sends : public RuntimeTest {
  protected:
   void SetUp() override {
-    Asm install = installing(catchBlock(Asm().pushInt(7)));
-    install.endProc();
-    module.proc("CATCH", install);
+    catching(module.procedure("CATCH"), [](Asm& b) { b.pushInt(7); }).end();
   }
   void startCatching() {
     start();
@@ -23,12 +21,12 @@ class Sends : public RuntimeTest {
     run("CATCH");
   }
   Item* held(const Item& it) { return newHolder(&it); }
+  // {|| NIL}
+  static void nilBlock(Asm& b) { b.frame(0, 0).op(OP_PUSH_NIL); }
 };
 
 TEST_F(Sends, EveryValueAnswersClassNameAndClassH) {
-  Asm blockMaker;
-  blockMaker.line(1).block(Asm().frame(0, 0).pushNil().endBlock()).popReturn().endProc();
-  module.proc("MAKEBLOCK", blockMaker);
+  module.procedure("MAKEBLOCK").line(1).block(nilBlock).ret().end();
   startCatching();
   Item* block = held(run("MAKEBLOCK"));
   Item memo = string("m");
@@ -52,9 +50,13 @@ TEST_F(Sends, EveryValueAnswersClassNameAndClassH) {
 }
 
 TEST_F(Sends, EvalRunsABlockAndIsUnknownToOtherValues) {
-  Asm adder;
-  adder.line(1).block(Asm().frame(2, 0).pushLocal(1).pushLocal(2).plus().endBlock()).popReturn().endProc();
-  module.proc("MAKEADDER", adder);
+  module.procedure("MAKEADDER")
+      .line(1)
+      .block([](Asm& b) {
+        b.frame(2, 0).local(OP_PUSH_LOCAL, 1).local(OP_PUSH_LOCAL, 2).op(OP_PLUS);
+      })
+      .ret()
+      .end();
   startCatching();
   Item* block = held(run("MAKEADDER"));
   EXPECT_EQ(numberOf(send(*block, "EVAL", {intItem(2), intItem(3)})), 5);
@@ -82,12 +84,11 @@ uint16_t testLevels() {
 
 TEST_F(Sends, EvalRunsTheBlockOnTheSendsOwnFrame) {
   module.native("TESTLEVELS", testLevels);
-  Asm maker;
-  maker.line(1)
-      .block(Asm().frame(0, 0).pushFunction(module.sym("TESTLEVELS")).call(0).endBlock())
-      .popReturn()
-      .endProc();
-  module.proc("MAKELEVELS", maker);
+  module.procedure("MAKELEVELS")
+      .line(1)
+      .block([](Asm& b) { b.frame(0, 0).pushFunction("TESTLEVELS").call(0); })
+      .ret()
+      .end();
   startCatching();
   Item* block = held(run("MAKELEVELS"));
   send(*block, "EVAL");
@@ -99,22 +100,18 @@ class CompiledClass : public Sends {
  protected:
   void SetUp() override {
     Sends::SetUp();
-    Asm identity;
-    identity.line(1).block(Asm().frame(0, 0).pushNil().endBlock()).popReturn().endProc();
-    module.proc("IDENTITY", identity);
-    module.proc("TPOINT:GETX",
-                Asm().line(1).pushSymbol(module.sym("X")).pushSelf().send(0).popReturn().endProc(),
-                NAME_STATIC);
-    module.proc("TPOINT:FIVE", Asm().line(1).pushInt(5).popReturn().endProc(), NAME_STATIC);
-    module.proc("TPOINT:SIX", Asm().line(1).pushInt(6).popReturn().endProc(), NAME_STATIC);
-    module.proc("TPOINT3:VALUE",
-                Asm().line(1).pushSymbol(module.sym("VALUE")).pushSuper().send(0).pushOne().plus()
-                    .popReturn().endProc(),
-                NAME_STATIC);
+    module.procedure("IDENTITY").line(1).block(nilBlock).ret().end();
+    module.procedure("TPOINT:GETX", NAME_STATIC)
+        .line(1).pushSymbol("X").op(OP_PUSH_SELF).withU16(OP_SEND, 0).ret().end();
+    module.procedure("TPOINT:FIVE", NAME_STATIC).line(1).pushInt(5).ret().end();
+    module.procedure("TPOINT:SIX", NAME_STATIC).line(1).pushInt(6).ret().end();
+    module.procedure("TPOINT3:VALUE", NAME_STATIC)
+        .line(1).pushSymbol("VALUE").op(OP_PUSH_SUPER).withU16(OP_SEND, 0)
+        .op(OP_PUSH_ONE).op(OP_PLUS).ret().end();
     // CALLHIDDEN(o): a send from the class's own module.
-    module.proc("CALLHIDDEN",
-                Asm().frame(1, 0).line(1).pushSymbol(module.sym("HIDDEN")).pushLocal(1).send(0)
-                    .popReturn().endProc());
+    module.procedure("CALLHIDDEN")
+        .frame(1, 0).line(1).pushSymbol("HIDDEN").local(OP_PUSH_LOCAL, 1).withU16(OP_SEND, 0)
+        .ret().end();
   }
 
   void define() {
