@@ -1,0 +1,64 @@
+// The current backend, native window events and the fresh start used by tests.
+#include "platform/backend/backend.h"
+
+#include "platform/backend/headless/headless.h"
+#include "platform/win/desktop.h"
+#include "platform/win/input.h"
+#include "platform/win/message.h"
+#include "platform/win/queue.h"
+#include "platform/win/window.h"
+
+namespace tarn::win {
+
+namespace {
+
+std::unique_ptr<Backend>& Slot() {
+  static std::unique_ptr<Backend> backend;
+  return backend;
+}
+
+}  // namespace
+
+Backend& CurrentBackend() {
+  auto& b = Slot();
+  if (!b) b = headless::MakeBackend(1024, 768);
+  return *b;
+}
+
+void InstallBackend(std::unique_ptr<Backend> backend) {
+  DestroyAllWindows();
+  ResetQueue();
+  Slot() = std::move(backend);
+}
+
+void ResetPlatform() {
+  DestroyAllWindows();
+  ResetQueue();
+}
+
+void NativeCloseRequest(HWND hwnd) {
+  if (FindWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void NativeMoved(HWND hwnd, int x, int y) {
+  Window* w = FindWindow(hwnd);
+  if (!w || w->parent || (w->rect.left == x && w->rect.top == y)) return;
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NativeResized(HWND hwnd, int width, int height) {
+  Window* w = FindWindow(hwnd);
+  if (!w || w->parent) return;
+  if (w->rect.right - w->rect.left == width && w->rect.bottom - w->rect.top == height) return;
+  SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NativeFocus(HWND hwnd, bool gained) {
+  if (gained) {
+    if (FindWindow(hwnd) && IsWindowEnabled(hwnd)) ActivateWindow(hwnd, WA_ACTIVE);
+  } else if (TheDesktop().active == hwnd) {
+    ActivateWindow(nullptr, WA_INACTIVE);
+  }
+}
+
+}  // namespace tarn::win

@@ -1,0 +1,592 @@
+// Fonts through fontconfig and cairo-ft with fixed rendering options; text measured and
+// drawn from code page 1252 bytes.
+#include "platform/win/text.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win/desktop.h"
+#include "text/cp1252.h"
+#include "platform/win/gdi.h"
+#include "platform/win/gdistate.h"
+#include "platform/win/window.h"
+
+namespace tarn::win {
+
+struct FontFace {
+  cairo_font_face_t* face = nullptr;
+  cairo_scaled_font_t* scaled = nullptr;
+  double em = 0;
+  TEXTMETRIC tm;
+  bool underline = false;
+  bool strikeOut = false;
+  unsigned long glyph[256] = {};
+  double advance[256] = {};
+  ~FontFace() {
+    if (scaled) cairo_scaled_font_destroy(scaled);
+    if (face) cairo_font_face_destroy(face);
+  }
+};
+
+namespace {
+
+// Faces the Parts name, pinned to metric-compatible families so layouts match everywhere.
+const char* AliasOf(const char* face) {
+  struct Alias { const char* from; const char* to; };
+  static const Alias aliases[] = {
+      {"MS Sans Serif", "Liberation Sans"},   {"Tahoma", "Liberation Sans"},
+      {"Arial", "Liberation Sans"},           {"MS Shell Dlg", "Liberation Sans"},
+      {"MS Shell Dlg 2", "Liberation Sans"},  {"Microsoft Sans Serif", "Liberation Sans"},
+      {"System", "Liberation Sans"},          {"", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},
+  };
+  for (const Alias& a : aliases) {
+    if (strcasecmp(face, a.from) == 0) return a.to;
+  }
+  return face;
+}
+
+cairo_font_options_t* FixedOptions() {
+  cairo_font_options_t* o = cairo_font_options_create();
+  cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+  return o;
+}
+
+void Pin(FcPattern* p, const char* key, FcBool v) {
+  FcPatternDel(p, key);
+  FcPatternAddBool(p, key, v);
+}
+
+void PinInt(FcPattern* p, const char* key, int v) {
+  FcPatternDel(p, key);
+  FcPatternAddInteger(p, key, v);
+}
+
+cairo_font_face_t* MatchFace(const LOGFONT& lf) {
+  char name[LF_FACESIZE];
+  memcpy(name, lf.lfFaceName, LF_FACESIZE);
+  name[LF_FACESIZE - 1] = 0;
+  const char* alias = AliasOf(name);
+  std::string family = Utf8From1252(alias, strlen(alias));
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 1, 1000) : FW_NORMAL;
+  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return nullptr;
+  Pin(match, FC_ANTIALIAS, FcTrue);
+  Pin(match, FC_HINTING, FcTrue);
+  Pin(match, FC_AUTOHINT, FcFalse);
+  Pin(match, FC_EMBEDDED_BITMAP, FcFalse);
+  PinInt(match, FC_HINT_STYLE, FC_HINT_SLIGHT);
+  PinInt(match, FC_RGBA, FC_RGBA_NONE);
+  PinInt(match, FC_LCD_FILTER, FC_LCD_NONE);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+  return face;
+}
+
+cairo_scaled_font_t* Scale(cairo_font_face_t* face, double em) {
+  cairo_matrix_t font, ctm;
+  cairo_matrix_init_scale(&font, em, em);
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* o = FixedOptions();
+  cairo_scaled_font_t* s = cairo_scaled_font_create(face, &font, &ctm, o);
+  cairo_font_options_destroy(o);
+  return s;
+}
+
+int AverageWidth(cairo_scaled_font_t* s, double em, const FontFace& f) {
+  int avg = 0;
+  if (FT_Face face = cairo_ft_scaled_font_lock_face(s)) {
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && face->units_per_EM) avg = int(std::lround(os2->xAvgCharWidth * em / face->units_per_EM));
+    cairo_ft_scaled_font_unlock_face(s);
+  }
+  return avg > 0 ? avg : int(std::lround(f.advance[uint8_t('x')]));
+}
+
+std::shared_ptr<FontFace> BuildFace(const LOGFONT& lf) {
+  auto f = std::make_shared<FontFace>();
+  f->face = MatchFace(lf);
+  if (!f->face) return nullptr;
+  double em = lf.lfHeight < 0 ? -double(lf.lfHeight) : lf.lfHeight > 0 ? lf.lfHeight : 16.0;
+  if (lf.lfHeight >= 0) {
+    // A positive height is the cell height: ascent plus descent.
+    cairo_scaled_font_t* probe = Scale(f->face, 100);
+    cairo_font_extents_t pe;
+    cairo_scaled_font_extents(probe, &pe);
+    cairo_scaled_font_destroy(probe);
+    if (pe.ascent + pe.descent > 0) em = em * 100 / (pe.ascent + pe.descent);
+  }
+  em = std::clamp(em, 1.0, 2000.0);
+  f->em = em;
+  f->scaled = Scale(f->face, em);
+  if (cairo_scaled_font_status(f->scaled) != CAIRO_STATUS_SUCCESS) return nullptr;
+  f->underline = lf.lfUnderline != 0;
+  f->strikeOut = lf.lfStrikeOut != 0;
+  for (int c = 32; c < 256; c++) {
+    if (c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) continue;
+    char in = char(c);
+    std::string utf8 = Utf8From1252(&in, 1);
+    cairo_glyph_t* glyphs = nullptr;
+    int n = 0;
+    if (cairo_scaled_font_text_to_glyphs(f->scaled, 0, 0, utf8.data(), int(utf8.size()), &glyphs,
+                                         &n, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        n == 1) {
+      f->glyph[c] = glyphs[0].index;
+      cairo_text_extents_t te;
+      cairo_scaled_font_glyph_extents(f->scaled, glyphs, 1, &te);
+      f->advance[c] = te.x_advance;
+    }
+    cairo_glyph_free(glyphs);
+  }
+  cairo_font_extents_t fe;
+  cairo_scaled_font_extents(f->scaled, &fe);
+  TEXTMETRIC& tm = f->tm;
+  tm.tmAscent = LONG(std::ceil(fe.ascent - 0.01));
+  tm.tmDescent = LONG(std::ceil(fe.descent - 0.01));
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - LONG(std::lround(em)));
+  tm.tmExternalLeading = std::max<LONG>(0, LONG(std::lround(fe.height)) - tm.tmHeight);
+  tm.tmAveCharWidth = AverageWidth(f->scaled, em, *f);
+  tm.tmMaxCharWidth = LONG(std::lround(fe.max_x_advance));
+  tm.tmWeight = lf.lfWeight > 0 ? lf.lfWeight : FW_NORMAL;
+  tm.tmItalic = lf.lfItalic ? 1 : 0;
+  tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+  tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+  tm.tmCharSet = lf.lfCharSet;
+  bool fixed = std::abs(f->advance[uint8_t('i')] - f->advance[uint8_t('W')]) < 0.01;
+  // The pitch bit is set for variable-pitch fonts.
+  tm.tmPitchAndFamily = BYTE(TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+  return f;
+}
+
+FontFace* FaceOf(DeviceContext& dc) {
+  GdiObject* o = FindObject(dc.st.font, OBJ_FONT);
+  if (!o) o = FindObject(GetStockObject(SYSTEM_FONT), OBJ_FONT);
+  if (!o->face) o->face = BuildFace(o->font);
+  return o->face.get();
+}
+
+double Advance(const FontFace& f, char c) { return f.advance[uint8_t(c)]; }
+
+int RunWidth(const FontFace& f, const char* s, int n) {
+  double w = 0;
+  for (int i = 0; i < n; i++) w += Advance(f, s[i]);
+  return int(std::lround(w));
+}
+
+void ShowRun(cairo_t* cr, const FontFace& f, const char* s, int n, double x, double baseline,
+             const int* dx) {
+  std::vector<cairo_glyph_t> glyphs;
+  glyphs.reserve(size_t(n));
+  double pos = x;
+  for (int i = 0; i < n; i++) {
+    uint8_t c = uint8_t(s[i]);
+    if (f.glyph[c]) glyphs.push_back({f.glyph[c], pos, baseline});
+    pos += dx ? dx[i] : f.advance[c];
+  }
+  cairo_set_scaled_font(cr, f.scaled);
+  cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+}
+
+void Decorations(cairo_t* cr, const FontFace& f, double x, double baseline, double width) {
+  double thick = std::max(1.0, std::round(f.em / 14));
+  if (f.underline) {
+    cairo_rectangle(cr, x, baseline + std::max(1.0, std::round(f.tm.tmDescent / 2.0)), width, thick);
+  }
+  if (f.strikeOut) {
+    cairo_rectangle(cr, x, baseline - std::round(f.tm.tmAscent * 0.3), width, thick);
+  }
+  cairo_fill(cr);
+}
+
+template <typename Fn>
+bool WithCairo(HDC hdc, Fn fn) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc) return false;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return false;
+  Target t = ResolveTarget(*dc);
+  cairo_t* cr = OpenCairo(*dc, t);
+  if (cr) fn(cr, *dc, *f);
+  CloseCairo(cr, t);
+  if (dc->kind == DeviceContext::Kind::Window) MarkTopLevelDirty(dc->hwnd);
+  return true;
+}
+
+}  // namespace
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return nullptr;
+  GdiObject o;
+  o.type = OBJ_FONT;
+  o.font = *lf;
+  o.font.lfFaceName[LF_FACESIZE - 1] = 0;
+  uintptr_t id = NewHandle();
+  TheGdi().objects.emplace(id, std::move(o));
+  return reinterpret_cast<HFONT>(id);
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
+                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                 DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                 const char* face) {
+  LOGFONT lf;
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = BYTE(italic != 0);
+  lf.lfUnderline = BYTE(underline != 0);
+  lf.lfStrikeOut = BYTE(strikeOut != 0);
+  lf.lfCharSet = BYTE(charSet);
+  lf.lfOutPrecision = BYTE(outPrecision);
+  lf.lfClipPrecision = BYTE(clipPrecision);
+  lf.lfQuality = BYTE(quality);
+  lf.lfPitchAndFamily = BYTE(pitchAndFamily);
+  if (face) strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !tm) return FALSE;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return FALSE;
+  *tm = f->tm;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return FALSE;
+  size->cx = RunWidth(*f, text, count);
+  size->cy = f->tm.tmHeight;
+  return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, char* out) {
+  DeviceContext* dc = FindDc(hdc);
+  GdiObject* o = dc ? FindObject(dc->st.font, OBJ_FONT) : nullptr;
+  if (!o) return 0;
+  int n = int(strnlen(o->font.lfFaceName, LF_FACESIZE - 1));
+  if (!out) return n + 1;
+  if (size <= 0) return 0;
+  n = std::min(n, size - 1);
+  memcpy(out, o->font.lfFaceName, size_t(n));
+  out[n] = 0;
+  return n;
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
+                UINT count, const int* dx) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || (count && !text)) return FALSE;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return FALSE;
+  int n = int(std::min<UINT>(count, 1u << 20));
+  double width = 0;
+  for (int i = 0; i < n; i++) width += dx ? dx[i] : Advance(*f, text[i]);
+  UINT align = dc->st.align;
+  if (align & TA_UPDATECP) {
+    x = dc->st.pos.x;
+    y = dc->st.pos.y;
+  }
+  double left = x;
+  if ((align & TA_CENTER) == TA_CENTER) {
+    left -= width / 2;
+  } else if (align & TA_RIGHT) {
+    left -= width;
+  }
+  double baseline = (align & TA_BASELINE) == TA_BASELINE ? y
+                    : (align & TA_BOTTOM)                 ? y - f->tm.tmDescent
+                                                          : y + f->tm.tmAscent;
+  left = std::round(left);
+  WithCairo(hdc, [&](cairo_t* cr, DeviceContext& d, FontFace& face) {
+    if (rect && (options & ETO_CLIPPED)) {
+      cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+      cairo_clip(cr);
+    }
+    if (rect && (options & ETO_OPAQUE)) {
+      cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+      SetSource(cr, d.st.bk);
+      cairo_fill(cr);
+    }
+    if (d.st.bkMode == OPAQUE && n > 0) {
+      cairo_rectangle(cr, left, baseline - face.tm.tmAscent, std::round(width), face.tm.tmHeight);
+      SetSource(cr, d.st.bk);
+      cairo_fill(cr);
+    }
+    SetSource(cr, d.st.text);
+    ShowRun(cr, face, text, n, left, baseline, dx);
+    Decorations(cr, face, left, baseline, std::round(width));
+  });
+  if ((align & TA_UPDATECP) && (dc = FindDc(hdc)) != nullptr) {
+    if (!(align & TA_RIGHT)) dc->st.pos.x = x + LONG(std::lround(width));
+  }
+  return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
+  if (count < 0) return FALSE;
+  return ExtTextOut(hdc, x, y, 0, nullptr, text, UINT(count), nullptr);
+}
+
+// ---- DrawText ----
+
+namespace {
+
+struct Line {
+  std::string text;
+  int prefix = -1;  // index of the "&"-marked character
+  int width = 0;
+};
+
+struct Layout {
+  const FontFace& face;
+  UINT format;
+  int tabWidth;
+};
+
+int MeasureLine(const Layout& l, const std::string& s) {
+  double x = 0;
+  for (char c : s) {
+    if (c == '\t' && (l.format & DT_EXPANDTABS)) {
+      int tw = std::max(1, l.tabWidth);
+      x = (std::floor(x / tw) + 1) * tw;
+      continue;
+    }
+    x += Advance(l.face, c);
+  }
+  return int(std::lround(x));
+}
+
+// Removes "&" markers, keeping "&&" as one "&"; returns the marked character's index.
+int StripPrefix(std::string& s, UINT format) {
+  if (format & DT_NOPREFIX) return -1;
+  std::string out;
+  int marked = -1;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] != '&') {
+      out += s[i];
+      continue;
+    }
+    if (i + 1 < s.size() && s[i + 1] == '&') {
+      out += '&';
+      i++;
+    } else if (i + 1 < s.size()) {
+      marked = int(out.size());
+    }
+  }
+  s = out;
+  return marked;
+}
+
+std::vector<std::string> Paragraphs(const std::string& s, UINT format) {
+  std::vector<std::string> out;
+  if (format & DT_SINGLELINE) {
+    std::string one;
+    for (char c : s) {
+      if (c != '\r' && c != '\n') one += c;
+    }
+    out.push_back(one);
+    return out;
+  }
+  std::string cur;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      out.push_back(cur);
+      cur.clear();
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') i++;
+      continue;
+    }
+    cur += s[i];
+  }
+  out.push_back(cur);
+  return out;
+}
+
+void WrapInto(const Layout& l, const std::string& para, int limit, std::vector<std::string>& out) {
+  size_t start = 0;
+  std::string line;
+  while (start < para.size()) {
+    size_t end = para.find(' ', start);
+    if (end == std::string::npos) end = para.size();
+    std::string word = para.substr(start, end - start);
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (!line.empty() && MeasureLine(l, candidate) > limit) {
+      out.push_back(line);
+      line = word;
+    } else {
+      line = candidate;
+    }
+    start = end + 1;
+  }
+  out.push_back(line);
+}
+
+void Ellipsize(const Layout& l, Line& line, int limit) {
+  if (line.width <= limit) return;
+  std::string s = line.text;
+  while (!s.empty() && MeasureLine(l, s + "...") > limit) s.pop_back();
+  if (line.prefix >= int(s.size())) line.prefix = -1;
+  line.text = s + "...";
+  line.width = MeasureLine(l, line.text);
+}
+
+}  // namespace
+
+int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !text || !rect) return 0;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return 0;
+  std::string s = count < 0 ? std::string(text) : std::string(text, size_t(count));
+  int prefixIndex = StripPrefix(s, format);
+  Layout l{*f, format, 8 * std::max<int>(1, f->tm.tmAveCharWidth)};
+  int limit = rect->right - rect->left;
+  std::vector<Line> lines;
+  int consumed = 0;
+  for (const std::string& para : Paragraphs(s, format)) {
+    std::vector<std::string> pieces;
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+      WrapInto(l, para, limit, pieces);
+    } else {
+      pieces.push_back(para);
+    }
+    for (const std::string& p : pieces) {
+      Line line;
+      line.text = p;
+      size_t at = s.find(p, size_t(consumed));
+      if (prefixIndex >= 0 && at != std::string::npos && prefixIndex >= int(at) &&
+          prefixIndex < int(at + p.size())) {
+        line.prefix = prefixIndex - int(at);
+      }
+      if (at != std::string::npos) consumed = int(at + p.size());
+      line.width = MeasureLine(l, p);
+      if (format & DT_END_ELLIPSIS) Ellipsize(l, line, limit);
+      lines.push_back(line);
+    }
+  }
+  int lineHeight = f->tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f->tm.tmExternalLeading : 0);
+  int height = lineHeight * int(lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  int top = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) {
+      top = (rect->top + rect->bottom - lineHeight) / 2;
+    } else if (format & DT_BOTTOM) {
+      top = rect->bottom - lineHeight;
+    }
+  }
+  RECT box = *rect;
+  WithCairo(hdc, [&](cairo_t* cr, DeviceContext& d, FontFace& face) {
+    if (!(format & DT_NOCLIP)) {
+      cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      cairo_clip(cr);
+    }
+    for (size_t i = 0; i < lines.size(); i++) {
+      const Line& line = lines[i];
+      int y = top + int(i) * lineHeight;
+      int x = box.left;
+      if (format & DT_CENTER) {
+        x = box.left + (limit - line.width) / 2;
+      } else if (format & DT_RIGHT) {
+        x = box.right - line.width;
+      }
+      double baseline = y + face.tm.tmAscent;
+      if (d.st.bkMode == OPAQUE && line.width > 0) {
+        cairo_rectangle(cr, x, y, line.width, face.tm.tmHeight);
+        SetSource(cr, d.st.bk);
+        cairo_fill(cr);
+      }
+      SetSource(cr, d.st.text);
+      double pen = x, prefixX = -1, prefixW = 0;
+      for (size_t c = 0; c < line.text.size(); c++) {
+        char ch = line.text[c];
+        if (ch == '\t' && (format & DT_EXPANDTABS)) {
+          double rel = pen - x;
+          pen = x + (std::floor(rel / l.tabWidth) + 1) * l.tabWidth;
+          continue;
+        }
+        if (int(c) == line.prefix) {
+          prefixX = pen;
+          prefixW = Advance(face, ch);
+        }
+        ShowRun(cr, face, &ch, 1, pen, baseline, nullptr);
+        pen += Advance(face, ch);
+      }
+      Decorations(cr, face, x, baseline, line.width);
+      if (prefixX >= 0 && !(format & DT_HIDEPREFIX)) {
+        cairo_rectangle(cr, std::round(prefixX), baseline + 1, std::round(prefixW), 1);
+        cairo_fill(cr);
+      }
+    }
+  });
+  return height;
+}
+
+int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM lParam) {
+  if (!proc || !FindDc(hdc)) return 0;
+  FcPattern* pat = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  std::set<std::string> names;
+  for (int i = 0; set && i < set->nfont; i++) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name) {
+      const char* utf8 = reinterpret_cast<const char*>(name);
+      std::string ansi = Cp1252FromUtf8(utf8, strlen(utf8)).bytes;
+      if (ansi.size() < LF_FACESIZE) names.insert(ansi);
+    }
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  int last = 1;
+  for (const std::string& name : names) {
+    if (family && *family && strcasecmp(family, name.c_str()) != 0) continue;
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    memcpy(lf.lfFaceName, name.c_str(), name.size() + 1);
+    TEXTMETRIC tm;
+    if (auto face = BuildFace(lf)) tm = face->tm;
+    last = proc(&lf, &tm, 4, lParam);  // TrueType
+    if (!last) break;
+  }
+  return last;
+}
+
+}  // namespace tarn::win

@@ -1,0 +1,106 @@
+#!/bin/bash
+# The gallery under a real X server (Xvfb, no window manager): its title and size, its colours
+# on screen against its headless frame, a click and typing reaching the tracking child, and
+# Alt+F4 ending it.
+# Exits 77 (skipped) when the X tools are missing.
+#   Debian 12 packages: xvfb xauth xdotool x11-utils (xwininfo) x11-apps (xwd)
+set -u
+gallery=$1 pixels=$2 work=$3
+
+if [ "${GALLERY_E2E_INSIDE:-}" != 1 ]; then
+  for tool in xvfb-run Xvfb xauth xdotool xwininfo xwd; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool not installed"
+      exit 77
+    fi
+  done
+  rm -rf "$work" && mkdir -p "$work" || exit 1
+  # A display number of our own makes parallel runs unlikely to race for the same one.
+  GALLERY_E2E_INSIDE=1 exec xvfb-run -a -n $((100 + $$ % 5000)) \
+    -s "-screen 0 1024x768x24 -nolisten tcp" \
+    bash "$0" "$gallery" "$pixels" "$work"
+fi
+
+. "$(dirname "$0")/known_points.sh"
+pid=
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -s "$work/gallery.err" ] && sed 's/^/gallery: /' "$work/gallery.err" >&2
+  exit 1
+}
+shot() { xwd -root -silent >"$work/$1.xwd" || fail "xwd failed"; }
+# The area of a screenshot that differs from a colour, in window coordinates.
+ink() { "$pixels" "$work/$1.xwd" ink $((ox + $2)) $((oy + $3)) $((ox + $4)) $((oy + $5)) "$6"; }
+
+# The desktop libraries SDL loads keep allocations at exit that are not ours to free.
+LSAN_OPTIONS=detect_leaks=0 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
+pid=$!
+"$gallery" --headless --snapshot "$work/headless.png" 2>/dev/null || fail "headless frame"
+
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name "^Tarn - " 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the gallery ended before showing its window"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no gallery window appeared"
+
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "$GALLERY_TITLE" ] || fail "title is '$title'"
+info=$(xwininfo -id "$wid")
+field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+ox=$(field "Absolute upper-left X") oy=$(field "Absolute upper-left Y")
+size="$(field Width) $(field Height)"
+[ "$size" = "$GALLERY_SIZE" ] || fail "size is $size"
+[ "$(field "Map State")" = IsViewable ] || fail "the window is not mapped"
+
+# The first frame is on screen once the yellow rectangle is.
+for _ in $(seq 100); do
+  shot first
+  [ "$("$pixels" "$work/first.xwd" at $((ox + 300)) $((oy + 238)))" = FFC800 ] && break
+  sleep 0.1
+done
+check_known_points "$pixels" "$work/first.xwd" "$ox" "$oy" || fail "colours on screen"
+# Everything above the children is drawn exactly as on the headless display.
+diff=$("$pixels" "$work/first.xwd" same "$ox" "$oy" "$work/headless.png" 0 0 640 270)
+[ "$diff" = 0 ] || fail "$diff pixels of the upper part differ from the headless frame"
+
+# A click in the tracking child gives it the focus and shows where it landed; typing follows.
+line1=$(ink first 14 283 306 299 FFFFFF)
+line2=$(ink first 14 301 306 317 FFFFFF)
+xdotool mousemove $((ox + 112)) $((oy + 311)) click 1 || fail "xdotool click"
+sleep 0.3
+xdotool type --delay 30 "hola mundo" || fail "xdotool type"
+changed=
+for _ in $(seq 50); do
+  shot typed
+  now1=$(ink typed 14 283 306 299 FFFFFF)
+  now2=$(ink typed 14 301 306 317 FFFFFF)
+  if [ "$now1" != "$line1" ] && [ "$now2" -gt $((line2 + 100)) ]; then
+    changed=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$changed" ] ||
+  fail "click/typing not shown (line 1 ink $line1 -> $now1, line 2 ink $line2 -> $now2)"
+
+# Alt+F4 closes the form, which ends the program.
+kill -0 "$pid" 2>/dev/null || fail "the gallery ended early"
+xdotool key alt+F4 || fail "xdotool key"
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  fail "Alt+F4 did not end the gallery"
+fi
+wait "$pid"
+status=$?
+pid=
+[ "$status" = 0 ] || fail "the gallery exited with $status"
+echo "gallery end to end: title, size, colours, click, typing and Alt+F4"
+exit 0
