@@ -49,7 +49,6 @@ build_sanitized() {
 run_tests() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
   if [ -x tests/fuzz/run.sh ]; then tests/fuzz/run.sh; fi
 }
