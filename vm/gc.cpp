@@ -1,11 +1,13 @@
 #include "vm/gc.h"
 
+#include <cstring>
 #include <vector>
 
 #include "vm/block.h"
 #include "vm/memory.h"
 #include "vm/memvar.h"
 #include "vm/stack.h"
+#include "vm/string.h"
 
 namespace tarn {
 namespace {
@@ -71,6 +73,8 @@ void markItem(Item* it) {
 void freeBlock(GcBlock* b) {
   switch (b->kind) {
     case GC_STRING:
+      if (b->chars != inlineChars(b)) release(b->contents);
+      break;
     case GC_ARRAY:
       release(b->contents);
       break;
@@ -92,9 +96,10 @@ void markRoots() {
 
 }  // namespace
 
-GcBlock* newGcBlock(uint8_t kind) {
+GcBlock* newGcBlock(uint8_t kind, uint32_t extra) {
   collectIfDue();
-  auto* b = static_cast<GcBlock*>(allocateZeroed(sizeof(GcBlock)));
+  auto* b = static_cast<GcBlock*>(allocate(sizeof(GcBlock) + size_t(extra)));
+  std::memset(b, 0, sizeof(GcBlock));
   b->kind = kind;
   b->mark = gc.mark;
   pushLive(b);
@@ -124,6 +129,7 @@ void collect(bool force) {
 
 void collectorRelease() {
   std::vector<GcBlock*>().swap(pending);
+  literalsRelease();
   while (gc.live) {
     GcBlock* b = gc.live;
     gc.live = b->next;

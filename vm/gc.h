@@ -40,7 +40,10 @@ struct GcBlock {
   void* nativePtr;  // objects: the bound native object
 };
 
-GcBlock* newGcBlock(uint8_t kind);
+// A new block on the collector's list; extra bytes follow the descriptor in the same
+// allocation (a string's characters).
+GcBlock* newGcBlock(uint8_t kind, uint32_t extra = 0);
+inline char* inlineChars(GcBlock* b) { return reinterpret_cast<char*>(b + 1); }
 void collect(bool force);
 // The collection test run at every new value and on the idle event.
 void collectIfDue();

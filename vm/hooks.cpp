@@ -4,11 +4,6 @@
 
 namespace tarn {
 
-VmHooks& vmHooks() {
-  static VmHooks hooks;
-  return hooks;
-}
-
 const NameRecord* callerModule() { return vm.callerModule; }
 
 }  // namespace tarn

@@ -67,7 +67,11 @@ struct VmHooks {
   bool objectsInitialised = false;
 };
 
-VmHooks& vmHooks();
+// Constant-initialised, so hooks may be installed from any static initialiser.
+inline VmHooks& vmHooks() {
+  static constinit VmHooks hooks;
+  return hooks;
+}
 
 // The module table of the caller of the current DO, CALL or SEND
 // (decides whether a hidden method may be called).

@@ -125,7 +125,7 @@ uint16_t evalBlockFrame(Item* frame) {
   } else {
     status = run(rec->code, rec->module);
   }
-  if (status == 0) *returnSlot() = pop();
+  if (status == 0) copyItem(*returnSlot(), *evalStack.top--);
   return status;
 }
 
@@ -148,6 +148,9 @@ const NameRecord* anonymousModule() { return blankModule; }
 
 uint16_t run(const uint8_t* pcode, const NameRecord* module) {
   const uint8_t* savedPc = vm.pc;
+  // read alone: the caller's handler has just stored PC, and one wide load of PC and the
+  // module together could not be served from that store
+  asm("" : "+r"(savedPc));
   const NameRecord* savedModule = vm.module;
   vm.pc = pcode;
   vm.module = module;
@@ -157,11 +160,26 @@ uint16_t run(const uint8_t* pcode, const NameRecord* module) {
   uint8_t savedRunning = vm.running;
   vm.running = 1;
   uint16_t status = 0;
+  const uint8_t* pc = vm.pc;
   while (vm.running) {
-    uint16_t r = dispatch[*vm.pc++]();
-    if (r && (r = vmErrorHook(r)) != 0) {
-      status = r;
-      break;
+    const uint8_t* next = pc + 1;
+    vm.pc = next;
+    uint16_t r = dispatch[*pc]();
+    // Most handlers leave PC alone: going on from the value in hand spares the fetch of
+    // the next opcode the wait for a load of PC.
+    const uint8_t* now = vm.pc;
+    if (now == next) [[likely]] {
+      pc = next;
+      asm("" : "+r"(pc));  // keeps the compiler from using the loaded value instead
+    } else {
+      pc = now;
+    }
+    if (r) [[unlikely]] {
+      if ((r = vmErrorHook(r)) != 0) {
+        status = r;
+        break;
+      }
+      pc = vm.pc;
     }
   }
   vm.pc = savedPc;
@@ -239,7 +257,7 @@ uint16_t callSequence(CallKind kind, uint16_t argc) {
   if (kind == CallKind::Do || status == STATUS_STOP) {
     --evalStack.top;
   } else {
-    *frame = *returnSlot();
+    copyItem(*frame, *returnSlot());
     *returnSlot() = nilItem();
   }
   return status;

@@ -72,6 +72,26 @@ struct Item {
 };
 static_assert(sizeof(Item) == 16, "Items are 16 bytes");
 
+// --- moving Items ------------------------------------------------------------
+// Items move as two 8-byte words: values are built that way, and a 16-byte load of an
+// Item just stored in halves cannot be forwarded from the store buffer (a stall per move).
+struct ItemWords {
+  uint64_t head;  // type, width, decimals, pinned, spare
+  uint64_t value;
+};
+inline ItemWords wordsOf(const Item& it) {
+  ItemWords w;
+  std::memcpy(&w.head, &it, 8);
+  std::memcpy(&w.value, reinterpret_cast<const char*>(&it) + 8, 8);
+  asm("" : "+r"(w.head), "+r"(w.value));  // keeps the compiler from merging them into one move
+  return w;
+}
+inline void setWords(Item& dst, ItemWords w) {
+  std::memcpy(&dst, &w.head, 8);
+  std::memcpy(reinterpret_cast<char*>(&dst) + 8, &w.value, 8);
+}
+inline void copyItem(Item& dst, const Item& src) { setWords(dst, wordsOf(src)); }
+
 // --- type tests ---------------------------------------------------------
 inline bool isNil(const Item& it) { return it.type == ITEM_NIL; }
 inline bool isNumeric(const Item& it) { return (it.type & ITEM_MASK_NUMERIC) != 0; }

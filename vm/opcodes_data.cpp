@@ -42,7 +42,8 @@ Item* local(uint32_t k) {
 
 Item* outerLocal(uint32_t k) {
   Item* slot = outerLocalSlot(k);
-  if (k == 0 || slot > evalStack.limit) fatalError(999);
+  // detached locals live in their array, which answers a NIL for an index beyond it
+  if (k == 0 || (vm.homeFrame != kHomeDetached && slot > evalStack.limit)) fatalError(999);
   return slot;
 }
 
@@ -63,9 +64,7 @@ uint16_t pushString() {
   if (vm.vmFlags & VMF_LITERAL_COPY) {
     pushCopy(chars, n);
   } else {
-    newStringRef(chars, n);
-    push(*returnSlot());
-    *returnSlot() = nilItem();
+    pushLiteral(chars, n);
   }
   return 0;
 }
@@ -137,17 +136,24 @@ uint32_t indexOf(const Item& it) {
   return 0;
 }
 
+// Element i of an array Item, null when out of range.
+Item* elementAt(const Item* array, uint32_t index) {
+  GcBlock* b = array->v.gc;
+  if (!b || index - 1 >= b->length) return nullptr;
+  return &b->items[index - 1];
+}
+
 uint16_t elementGet(Item* array, uint32_t index, Item* out) {
-  if (vmHooks().arrayGet) return vmHooks().arrayGet(array, index, out);
-  Item* e = arrayElement(*array, index);
+  if (vmHooks().arrayGet) [[unlikely]] return vmHooks().arrayGet(array, index, out);
+  Item* e = elementAt(array, index);
   if (!e) return makeErrorWord(OPN_ARRAY_ACCESS, GEN_BOUND, 2, true, true);
-  *out = *e;
+  copyItem(*out, *e);
   return 0;
 }
 
 uint16_t elementPut(Item* array, uint32_t index, const Item* value) {
-  if (vmHooks().arrayPut) return vmHooks().arrayPut(array, index, value);
-  Item* e = arrayElement(*array, index);
+  if (vmHooks().arrayPut) [[unlikely]] return vmHooks().arrayPut(array, index, value);
+  Item* e = elementAt(array, index);
   if (!e) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_BOUND, 3, true, false);
   storeDirect(e, *value);
   return 0;
@@ -186,14 +192,11 @@ uint16_t arrayPutAt() {
 uint16_t arrayGet() {
   Item* a = top(1);
   if (!(a->type & ITEM_ARRAY)) return argumentError(OPN_ARRAY_ACCESS, 2);
-  Item index = pop();
   Item out;
-  uint16_t r = elementGet(a, indexOf(index), &out);
-  if (r) {
-    push(index);
-    return r;
-  }
-  *a = out;
+  uint16_t r = elementGet(a, indexOf(*top()), &out);
+  if (r) return r;  // the index is still on the stack for the error
+  drop();
+  copyItem(*a, out);
   return 0;
 }
 

@@ -53,7 +53,7 @@ int32_t truncated(const Item& it) {
 
 void replaceTwo(const Item& result) {
   drop();
-  *top() = result;
+  copyItem(*top(), result);
 }
 
 // Character values of the two operands.
@@ -222,6 +222,10 @@ int order(T x, T y) {
 uint16_t compare(Relation r, uint8_t opcode, uint8_t operation) {
   Item& a = *top(1);
   Item& b = *top();
+  if (a.type == ITEM_INTEGER && b.type == ITEM_INTEGER) [[likely]] {
+    replaceTwo(logicalItem(holds(r, order(a.v.i, b.v.i))));
+    return 0;
+  }
   a.type &= uint16_t(~ITEM_MEMO_FLAG);
   b.type &= uint16_t(~ITEM_MEMO_FLAG);
   int c;

@@ -44,15 +44,19 @@ bool stacksCreate();
 void stacksRelease();
 
 inline void push(const Item& it) {
-  if (evalStack.top >= evalStack.limit) fatalError(667);
-  *++evalStack.top = it;
+  if (evalStack.top >= evalStack.limit) [[unlikely]] fatalError(667);
+  copyItem(*++evalStack.top, it);
 }
 inline Item* pushSlot() {
-  if (evalStack.top >= evalStack.limit) fatalError(667);
+  if (evalStack.top >= evalStack.limit) [[unlikely]] fatalError(667);
   return ++evalStack.top;
 }
-inline void pushNil() { pushSlot()->type = ITEM_NIL; }
-inline Item pop() { return *evalStack.top--; }
+inline void pushNil() { setWords(*pushSlot(), ItemWords{ITEM_NIL, 0}); }
+inline Item pop() {
+  Item it;
+  copyItem(it, *evalStack.top--);
+  return it;
+}
 inline void drop(uint32_t n = 1) { evalStack.top -= n; }
 inline Item* top(uint32_t k = 0) { return evalStack.top - k; }
 inline Item* returnSlot() { return evalStack.base; }
@@ -64,15 +68,16 @@ inline FrameSide& frameSide(const Item* frame) { return evalStack.sides[frame - 
 Item* memvarSlot(uint16_t slot);
 
 inline Item* dereference(Item* it) {
+  if (!(it->type & ITEM_MASK_REF)) [[likely]] return it;
   if (it->type & ITEM_ITEM_REF) return it->v.ref;
-  if (it->type & ITEM_MEMVAR_REF) return memvarSlot(it->v.u16);
-  return it;
+  return memvarSlot(it->v.u16);
 }
 
 // Pop-into-variable stores (memo values become character values).
 inline void storeDirect(Item* slot, const Item& value) {
-  *slot = value;
-  slot->type &= uint16_t(~ITEM_MEMO_FLAG);
+  ItemWords w = wordsOf(value);
+  w.head &= ~uint64_t(ITEM_MEMO_FLAG);
+  setWords(*slot, w);
 }
 inline void storeThrough(Item* target, const Item& value) { storeDirect(dereference(target), value); }
 

@@ -17,6 +17,11 @@ Item makeString(const char* chars, uint32_t len);
 void pushCopy(const char* chars, uint32_t len);
 // The empty string: one shared value the collector never frees.
 Item emptyString();
+// Push a literal of the loaded code: one descriptor per literal, kept until termination,
+// so a loop over a literal makes no new value.
+void pushLiteral(const char* chars, uint32_t len);
+// Frees the literal descriptors (termination).
+void literalsRelease();
 void pushText(const char* cstring);
 
 // The contents of a string, array or block Item; anything else is fatal 660.

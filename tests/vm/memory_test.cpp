@@ -185,3 +185,29 @@ TEST_F(Collection, DeeplyNestedArraysAreMarkedWithoutRecursion) {
 
 }  // namespace
 }  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// A literal pushed again and again makes no new value; its descriptor goes at termination
+// (the whole-program test checks that the leak report stays silent).
+TEST_F(Collection, PushingALiteralAllocatesNothing) {
+  Asm& m = module.procedure("MAIN");
+  Label head = m.newLabel(), done = m.newLabel();
+  m.frame(0, 2).op(OP_PUSH_ZERO).local(OP_POP_LOCAL, 1)
+      .bind(head)
+      .local(OP_PUSH_LOCAL, 1).pushInt(1000).op(OP_LESS).jump(OP_JUMP_FALSE, done)
+      .pushString("literal").local(OP_POP_LOCAL, 2)
+      .local(OP_PUSH_LOCAL, 1).op(OP_INC).local(OP_POP_LOCAL, 1)
+      .jump(OP_JUMP, head)
+      .bind(done).local(OP_PUSH_LOCAL, 2).ret().end();
+  start();
+  EXPECT_EQ(text(result("MAIN")), "literal");
+  collect(true);
+  uint32_t before = bytesInUse();
+  EXPECT_EQ(text(result("MAIN")), "literal");
+  EXPECT_EQ(bytesInUse(), before);
+}
+
+}  // namespace
+}  // namespace tarn::test

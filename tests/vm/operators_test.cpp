@@ -41,6 +41,7 @@ struct Case {
 Emit str(const char* s) { return [s](Asm& a) { a.pushString(s); }; }
 Emit dbl(double x, uint8_t d) { return [x, d](Asm& a) { a.pushDouble(x, 0, d); }; }
 Emit nil() { return [](Asm& a) { a.op(OP_PUSH_NIL); }; }
+Emit none() { return [](Asm&) {}; }  // one-operand operators
 Emit date(int32_t day) {
   return [day](Asm& a) { a.pushFunction("DATEOF").pushInt(int16_t(day - 2451545)).call(1); };
 }
@@ -60,6 +61,16 @@ TEST_F(Operators, ArithmeticAndComparisonTable) {
        nullptr, 0, 2},
       {"-2147483648 - 1 becomes double", integer(-2147483648.0), integer(1), OP_MINUS, ITEM_DOUBLE,
        -2147483649.0, nullptr, 0, 2},
+      {"-2147483647 - 1 stays integer", integer(-2147483647.0), integer(1), OP_MINUS, ITEM_INTEGER,
+       -2147483648.0, nullptr},
+      {"2147483647 ++ becomes double", integer(2147483647), none(), OP_INC, ITEM_DOUBLE,
+       2147483648.0, nullptr, 0, 2},
+      {"-2147483648 -- becomes double", integer(-2147483648.0), none(), OP_DEC, ITEM_DOUBLE,
+       -2147483649.0, nullptr, 0, 2},
+      {"negated -2147483648 becomes double", integer(-2147483648.0), none(), OP_NEGATE,
+       ITEM_DOUBLE, 2147483648.0, nullptr, 0, 2},
+      {"65536 * 65536 is a double", integer(65536), integer(65536), OP_MULT, ITEM_DOUBLE,
+       4294967296.0, nullptr, 0, 0},
       {"integer sum", integer(40), integer(2), OP_PLUS, ITEM_INTEGER, 42, nullptr},
       {"doubles take the larger decimals", dbl(1.5, 1), dbl(2.25, 2), OP_PLUS, ITEM_DOUBLE, 3.75,
        nullptr, 0, 2},
