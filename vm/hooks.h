@@ -3,6 +3,7 @@
 // and the object system install theirs during start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "image/symbol.h"
@@ -29,9 +30,10 @@ struct VmHooks {
   // The function run for a message nobody answers (also EVAL of a non-block).
   const Function* noMethod = nullptr;
 
-  // The nation collation of character comparisons (-1, 0, 1 over n bytes);
-  // byte order until it is installed.
-  int (*collate)(const char* a, const char* b, uint32_t n) = nullptr;
+  // The nation's comparison of character values (-1, 0, 1; exactOperator for "==",
+  // otherwise the EXACT setting applies); byte order until it is installed.
+  int (*compareStrings)(const char* left, size_t leftLen, const char* right, size_t rightLen,
+                        bool exactOperator) = nullptr;
 
   // Operator hooks: offered operands before a mismatch error is raised.
   uint16_t (*unaryOperator)(uint8_t opcode, uint16_t errorWord) = nullptr;
