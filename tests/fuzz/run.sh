@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target named *_fuzz with clang in build-fuzz/ and runs
 # them, and every other subsystem's tests/*/fuzz/run.sh (given its seconds), for
-# TARN_FUZZ_SECONDS (default 60) in total.  Exits non-zero when a target finds a
-# crash, a timeout or a sanitizer report.
+# TARN_FUZZ_SECONDS (default 60) in total.  Seeds of <name>_fuzz: tests/fuzz/corpus/<name>/.
+# Exits non-zero when a target finds a crash, a timeout or a sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -33,6 +33,15 @@ seconds=$(( TOTAL_SECONDS / count > 5 ? TOTAL_SECONDS / count : 5 ))
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p build-fuzz/artifacts
+# A run's whole output stays in build-fuzz/artifacts/<name>.log; a failure shows its end.
+report() { # name, status, log
+  if [ "$2" -ne 0 ]; then
+    tail -n 80 "$3"
+    echo "fuzz: $1 failed (exit $2); log and inputs in build-fuzz/artifacts/" >&2
+    exit "$2"
+  fi
+  tail -n 12 "$3"
+}
 for t in $targets; do
   corpus=build-fuzz/corpus/$t
   seeds=tests/fuzz/corpus/${t%_fuzz}
@@ -42,15 +51,18 @@ for t in $targets; do
   echo "fuzz: $t for ${seconds}s"
   set +e
   "build-fuzz/bin/$t" -max_total_time="$seconds" -max_len=300 -timeout=10 -rss_limit_mb=4096 \
-    -artifact_prefix="build-fuzz/artifacts/$t-" -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 25
-  status=${PIPESTATUS[0]}
+    -artifact_prefix="build-fuzz/artifacts/$t-" -print_final_stats=1 "${dirs[@]}" \
+    >"build-fuzz/artifacts/$t.log" 2>&1
+  status=$?
   set -e
-  if [ "$status" -ne 0 ]; then
-    echo "fuzz: $t failed (exit $status); inputs in build-fuzz/artifacts/" >&2
-    exit "$status"
-  fi
+  report "$t" "$status" "build-fuzz/artifacts/$t.log"
 done
 for script in "${others[@]}"; do
+  name=$(basename "$(dirname "$(dirname "$script")")")_fuzz_script
   echo "fuzz: $script for ${seconds}s"
-  "$script" "$seconds" 2>&1 | tail -n 25
+  set +e
+  "$script" "$seconds" >"build-fuzz/artifacts/$name.log" 2>&1
+  status=$?
+  set -e
+  report "$script" "$status" "build-fuzz/artifacts/$name.log"
 done
