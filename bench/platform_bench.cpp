@@ -1,9 +1,11 @@
-// The platform layer's baseline on the headless backend: the life of 1,000 child windows,
+// The platform layer's baseline on the headless backend: the life of 1,000 child windows
+// (and of 250 and 4,000, to show how it scales),
 // a million sent messages, and 10,000 runs of text drawn into a window.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend/headless/headless.h"
 #include "platform/win.h"
@@ -57,27 +59,36 @@ HWND StartDisplay() {
   return top;
 }
 
+// The arguments are the number of siblings and whether they clip each other; past a
+// screenful they overlap in layers, so every child still has the same area to paint and the
+// figures show how the cost grows.
 void BM_ChildWindowLife(benchmark::State& state) {
   HWND top = StartDisplay();
-  HWND children[kChildren];
+  const int count = int(state.range(0));
+  const DWORD clip = state.range(1) ? WS_CLIPSIBLINGS : 0;
+  std::vector<HWND> children(static_cast<size_t>(count));
   paints = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kChildren; i++) {
-      children[i] = CreateWindowEx(0, "BenchPainting", "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                   (i % 40) * 24, (i / 40) * 26, 24, 26, top,
-                                   HandleFrom<HMENU>(uintptr_t(i + 1)), nullptr, nullptr);
+    for (int i = 0; i < count; i++) {
+      children[size_t(i)] = CreateWindowEx(0, "BenchPainting", "",
+                                           WS_CHILD | WS_VISIBLE | WS_BORDER | clip, (i % 40) * 24,
+                                           (i / 40 % 25) * 26, 24, 26, top,
+                                           HandleFrom<HMENU>(uintptr_t(i + 1)), nullptr, nullptr);
     }
     UpdateWindow(top);
     tarn::headless::Pump();
-    for (int i = 0; i < kChildren; i++) DestroyWindow(children[i]);
+    for (HWND child : children) DestroyWindow(child);
     benchmark::DoNotOptimize(children[0]);
   }
-  state.SetItemsProcessed(state.iterations() * kChildren);
+  state.SetItemsProcessed(state.iterations() * count);
   // Every child is painted once per turn; a lower figure means the numbers measure less.
-  state.counters["paints_per_turn"] = double(paints) / double(state.iterations());
+  state.counters["paints_per_child"] = double(paints) / double(state.iterations()) / count;
   tarn::win::ResetPlatform();
 }
-BENCHMARK(BM_ChildWindowLife)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWindowLife)
+    ->ArgsProduct({{250, kChildren, 4000}, {0, 1}})
+    ->ArgNames({"children", "clipsiblings"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SendMessage(benchmark::State& state) {
   HWND top = StartDisplay();

@@ -3,6 +3,7 @@
 
 #include "platform/win/ansi.h"
 #include "platform/win/constants.h"
+#include "platform/win/dialog.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"

@@ -2,6 +2,7 @@
 #include "platform/backend/backend.h"
 
 #include "platform/backend/headless/headless.h"
+#include "platform/shell/shellstate.h"
 #include "platform/win/desktop.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
@@ -34,6 +35,7 @@ void InstallBackend(std::unique_ptr<Backend> backend) {
 void ResetPlatform() {
   DestroyAllWindows();
   ResetQueue();
+  ResetShell();
 }
 
 void NativeCloseRequest(HWND hwnd) {

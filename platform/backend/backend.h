@@ -36,7 +36,8 @@ int DefaultMessageBoxAnswer(UINT type);
 // The IDC_* picture a cursor handle shows.
 int SystemCursorKind(HCURSOR cursor);
 
-// Ends every window, timer, queued message and class, for a fresh start (tests).
+// Ends every window, timer, queued message and class, and forgets the clipboard, the registry,
+// pending drops and global blocks, for a fresh start (tests).
 void ResetPlatform();
 
 }  // namespace tarn::win

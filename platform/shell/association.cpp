@@ -13,7 +13,7 @@
 #include "platform/shell/registry.h"
 #include "platform/shell/shellstate.h"
 #include "platform/shell/spawn.h"
-#include "platform/win/encoding.h"
+#include "text/cp1252.h"
 
 namespace tarn::win {
 
@@ -74,7 +74,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string Utf8(const std::string& ansi) { return Utf8FromAnsi(ansi.data(), int(ansi.size())); }
+std::string Utf8(const std::string& ansi) { return Utf8From1252(ansi.data(), ansi.size()); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

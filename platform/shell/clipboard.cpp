@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/shell/shellstate.h"
-#include "platform/win/encoding.h"
 #include "platform/win/window.h"
+#include "text/cp1252.h"
 
 namespace tarn::win {
 
@@ -44,7 +44,7 @@ std::string TextOfBlock(uintptr_t block) {
 }
 
 std::string DesktopFromAnsi(const std::string& ansi) {
-  std::string utf8 = Utf8FromAnsi(ansi.data(), int(ansi.size()));
+  std::string utf8 = Utf8From1252(ansi.data(), ansi.size());
   std::string out;
   for (size_t i = 0; i < utf8.size(); i++) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
@@ -54,7 +54,7 @@ std::string DesktopFromAnsi(const std::string& ansi) {
 }
 
 std::string AnsiFromDesktop(const std::string& utf8) {
-  std::string ansi = AnsiFromUtf8(utf8.c_str());
+  std::string ansi = Cp1252FromUtf8(utf8.data(), utf8.size()).bytes;
   std::string out;
   for (size_t i = 0; i < ansi.size(); i++) {
     if (ansi[i] == '\n' && (i == 0 || ansi[i - 1] != '\r')) out += '\r';

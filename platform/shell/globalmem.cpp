@@ -20,6 +20,13 @@ ShellState& TheShell() {
 
 uintptr_t NewShellHandle() { return TheShell().nextHandle += 4; }
 
+void ResetShell() {
+  ShellState& s = TheShell();
+  uintptr_t next = s.nextHandle;
+  s = ShellState{};
+  s.nextHandle = next;
+}
+
 GlobalBlock* FindGlobal(HGLOBAL mem) {
   auto& g = TheShell().globals;
   auto it = g.find(HandleValue(mem));

@@ -2,11 +2,12 @@
 #include "platform/shell/help.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/shell/shellstate.h"
 #include "platform/shell/spawn.h"
 #include "platform/win/constants.h"
-#include "platform/win/encoding.h"
+#include "text/cp1252.h"
 
 namespace tarn::win {
 
@@ -14,7 +15,7 @@ BOOL WinHelp(HWND, const char* helpFile, UINT command, uintptr_t data) {
   // Nothing stays open on our side, so there is nothing to close.
   if (command == HELP_QUIT) return TRUE;
   if (!helpFile || !helpFile[0]) return FALSE;
-  std::string file = Utf8FromAnsi(helpFile, -1);
+  std::string file = Utf8From1252(helpFile, strlen(helpFile));
   // A name starting with "-" would read as an option of the opener.
   if (file[0] == '-') file = "./" + file;
   if (SpawnDetached({"xdg-open", file})) return TRUE;

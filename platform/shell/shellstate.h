@@ -57,5 +57,8 @@ struct ShellState {
 ShellState& TheShell();
 uintptr_t NewShellHandle();
 GlobalBlock* FindGlobal(HGLOBAL mem);
+// Forgets every block, the clipboard, pending drops, registry keys and the help log; handles
+// given out before stay stale.
+void ResetShell();
 
 }  // namespace tarn::win

@@ -1,9 +1,13 @@
-// Cursors and the system icons, drawn by us.
+// Cursors and the system icons, drawn by us. A cursor is an icon (fIcon FALSE) with the same
+// handle value, so GetIconInfo and DrawIconEx take it too.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/win/cursorart.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -15,6 +19,7 @@ namespace {
 struct CursorTable {
   std::unordered_map<int, HCURSOR> system;      // by IDC_* value
   std::unordered_map<uintptr_t, int> kinds;     // cursor handle -> IDC_* (or 0 for made ones)
+  std::unordered_map<uintptr_t, CursorPicture> pictures;  // by cursor handle
   std::unordered_map<int, HICON> icons;         // by IDI_* value
   HCURSOR current = nullptr;
 };
@@ -137,19 +142,64 @@ HCURSOR LoadCursor(HINSTANCE instance, uintptr_t name) {
   }
   auto it = t.system.find(id);
   if (it != t.system.end()) return it->second;
-  HCURSOR c = HandleFrom<HCURSOR>(NewHandle());
+  CursorPicture pic = DrawSystemCursor(id);
+  std::vector<uint8_t> mask(4 * size_t(pic.height), 0);
+  ICONINFO info;
+  info.fIcon = FALSE;
+  info.xHotspot = DWORD(pic.hotX);
+  info.yHotspot = DWORD(pic.hotY);
+  info.hbmMask = CreateBitmap(pic.width, pic.height, 1, 1, mask.data());
+  info.hbmColor = CreateBitmap(pic.width, pic.height, 1, 32, pic.argb.data());
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(info.hbmMask);
+  DeleteObject(info.hbmColor);
+  if (!icon) return nullptr;
+  HCURSOR c = HandleFrom<HCURSOR>(HandleValue(icon));
   t.system[id] = c;
   t.kinds[HandleValue(c)] = id;
+  t.pictures[HandleValue(c)] = std::move(pic);
   return c;
 }
 
-HCURSOR CreateCursor(HINSTANCE, int, int, int width, int height, const void* andMask,
+HCURSOR CreateCursor(HINSTANCE, int xHot, int yHot, int width, int height, const void* andMask,
                      const void* xorMask) {
   if (width <= 0 || height <= 0 || width > 256 || height > 256 || !andMask || !xorMask) {
     return nullptr;
   }
-  HCURSOR c = HandleFrom<HCURSOR>(NewHandle());
+  // Word-aligned monochrome rows: AND 1 keeps the screen, XOR 1 makes white (or, over a
+  // kept pixel, inverts it, which a desktop cursor cannot do: that shows black).
+  size_t stride = size_t((width + 15) / 16) * 2, plane = stride * size_t(height);
+  const auto* andBits = static_cast<const uint8_t*>(andMask);
+  const auto* xorBits = static_cast<const uint8_t*>(xorMask);
+  CursorPicture pic;
+  pic.width = width;
+  pic.height = height;
+  pic.hotX = std::clamp(xHot, 0, width - 1);
+  pic.hotY = std::clamp(yHot, 0, height - 1);
+  pic.argb.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      size_t at = size_t(y) * stride + size_t(x / 8);
+      uint8_t bit = uint8_t(0x80 >> (x % 8));
+      bool keep = andBits[at] & bit, white = xorBits[at] & bit;
+      pic.argb[size_t(y) * size_t(width) + size_t(x)] =
+          keep && !white ? 0u : (!keep && white ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+  }
+  std::vector<uint8_t> both(plane * 2);
+  memcpy(both.data(), andBits, plane);
+  memcpy(both.data() + plane, xorBits, plane);
+  ICONINFO info;
+  info.fIcon = FALSE;
+  info.xHotspot = DWORD(pic.hotX);
+  info.yHotspot = DWORD(pic.hotY);
+  info.hbmMask = CreateBitmap(width, height * 2, 1, 1, both.data());
+  HICON icon = info.hbmMask ? CreateIconIndirect(&info) : nullptr;
+  DeleteObject(info.hbmMask);
+  if (!icon) return nullptr;
+  HCURSOR c = HandleFrom<HCURSOR>(HandleValue(icon));
   Cursors().kinds[HandleValue(c)] = 0;
+  Cursors().pictures[HandleValue(c)] = std::move(pic);
   return c;
 }
 
@@ -159,8 +209,20 @@ BOOL DestroyCursor(HCURSOR cursor) {
   if (it == t.kinds.end()) return FALSE;
   if (it->second != 0) return TRUE;  // shared system cursors stay
   t.kinds.erase(it);
+  t.pictures.erase(HandleValue(cursor));
+  DestroyIcon(HandleFrom<HICON>(HandleValue(cursor)));
   if (t.current == cursor) t.current = nullptr;
   return TRUE;
+}
+
+BOOL GetIconInfo(HCURSOR cursor, ICONINFO* out) {
+  if (!Cursors().kinds.count(HandleValue(cursor))) return FALSE;
+  return GetIconInfo(HandleFrom<HICON>(HandleValue(cursor)), out);
+}
+
+const CursorPicture* CursorPictureOf(HCURSOR cursor) {
+  auto it = Cursors().pictures.find(HandleValue(cursor));
+  return it == Cursors().pictures.end() ? nullptr : &it->second;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -67,6 +67,8 @@ struct Desktop {
   HWND active = nullptr;
   HWND capture = nullptr;
   ATOM nextAtom = 0xC000;
+  // Changes whenever a window's rectangle, visibility or place among its siblings may have.
+  uint64_t layoutEpoch = 0;
   bool systemClassesRegistered = false;
 };
 

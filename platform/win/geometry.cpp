@@ -168,6 +168,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     nr.right = nr.left + std::max(wp.cx, 0);
     nr.bottom = nr.top + std::max(wp.cy, 0);
   }
+  TheDesktop().layoutEpoch++;
   if (!(flags & SWP_NOZORDER)) Reorder(hwnd, wp.hwndInsertAfter);
   bool moved = nr.left != oldRect.left || nr.top != oldRect.top;
   bool sized = Width(nr) != Width(oldRect) || Height(nr) != Height(oldRect);
@@ -187,6 +188,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+  TheDesktop().layoutEpoch++;  // handlers above may have looked at the old layout
   if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal = w->rect;
   RepaintAfterMove(hwnd, oldRect, oldClient, wasVisible, flags);
   if ((w = FindWindow(hwnd)) == nullptr) return FALSE;

@@ -24,8 +24,11 @@ HICON LoadIcon(HINSTANCE instance, uintptr_t name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 BOOL DestroyCursor(HCURSOR cursor);
+// A cursor's hot spot (fIcon FALSE) and copies of its bitmaps, which the caller deletes.
+BOOL GetIconInfo(HCURSOR cursor, ICONINFO* out);
 
-// Builds a cursor from a monochrome AND/XOR mask pair (the program's own hand cursor).
+// Builds a cursor from a monochrome AND/XOR mask pair (the program's own hand cursor); the
+// picture is kept and shown as it was given.
 HCURSOR CreateCursor(HINSTANCE instance, int xHot, int yHot, int width, int height,
                      const void* andMask, const void* xorMask);
 

@@ -300,9 +300,9 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 
 void RegisterPopupClass() {
   WNDCLASS wc;
-  if (GetClassInfo(nullptr, "#32768", &wc)) return;
+  if (GetClassInfo(nullptr, kPopupMenuClass, &wc)) return;
   wc.lpfnWndProc = PopupProc;
-  wc.lpszClassName = "#32768";
+  wc.lpszClassName = kPopupMenuClass;
   wc.style = CS_DROPSHADOW | CS_SAVEBITS;
   wc.hbrBackground = HandleFrom<HBRUSH>(COLOR_MENU + 1);
   RegisterClass(&wc);
@@ -431,7 +431,7 @@ UINT Track(HMENU menu, UINT flags, int x, int y, HWND owner) {
   x = std::clamp(x, 0, std::max(0, sw - t.layout.width));
   y = std::clamp(y, 0, std::max(0, sh - t.layout.height));
   RegisterPopupClass();
-  t.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, y,
+  t.window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupMenuClass, "", WS_POPUP, x, y,
                             t.layout.width, t.layout.height, owner, nullptr, nullptr, nullptr);
   if (!t.window) return 0;
   Stack().push_back(&t);
@@ -698,9 +698,18 @@ HMENU GetMenu(HWND hwnd) {
   return Find(m) ? m : nullptr;
 }
 
+// The bar lives in the frame: repainting it leaves the client area alone.
+static void RedrawBar(HWND hwnd, bool now) {
+  Window* w = FindWindow(hwnd);
+  if (!w) return;
+  w->ncPaint = !now;
+  if (now) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+}
+
 BOOL DrawMenuBar(HWND hwnd) {
   if (!GetMenu(hwnd)) return FALSE;
-  return RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  RedrawBar(hwnd, true);
+  return TRUE;
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
@@ -790,7 +799,7 @@ void TrackMenuBar(HWND hwnd, int index) {
   Window* w = FindWindow(hwnd);
   if (!w) return;
   w->menuBarSelection = index;
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  RedrawBar(hwnd, true);
   const MenuItem& it = Find(menu)->items[size_t(index)];
   POINT origin = WindowOrigin(hwnd);
   UINT command = 0;
@@ -802,7 +811,7 @@ void TrackMenuBar(HWND hwnd, int index) {
   }
   if ((w = FindWindow(hwnd)) == nullptr) return;
   w->menuBarSelection = -1;
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  RedrawBar(hwnd, false);
   if (command) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(int(command), 0), 0);
 }
 

@@ -5,6 +5,9 @@
 
 namespace tarn::win {
 
+// The class of popup menu windows.
+inline constexpr const char* kPopupMenuClass = "#32768";
+
 void PaintMenuBar(HWND hwnd, HDC windowDc, const RECT& bar);
 // Opens the bar item's popup (index -1: the first item) and posts the chosen command.
 void TrackMenuBar(HWND hwnd, int index);

@@ -192,14 +192,6 @@ LRESULT DispatchMessage(const MSG* msg) {
   return CallWindowProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-  // Dialog navigation is the GUI library's own; only messages for the dialog are claimed.
-  if (!msg || !FindWindow(dialog) || !msg->hwnd || !IsInTree(dialog, msg->hwnd)) return FALSE;
-  TranslateMessage(msg);
-  DispatchMessage(msg);
-  return TRUE;
-}
-
 UINT RegisterWindowMessage(const char* name) {
   if (!name || !*name) return 0;
   std::string key = name;

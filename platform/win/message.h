@@ -14,7 +14,6 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
-BOOL IsDialogMessage(HWND dialog, MSG* msg);
 UINT RegisterWindowMessage(const char* name);
 DWORD GetMessageTime();
 DWORD GetMessagePos();

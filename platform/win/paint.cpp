@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "platform/backend/backend.h"
 #include "platform/win/desktop.h"
@@ -91,6 +92,40 @@ void PresentDirtyWindows() {
   }
 }
 
+namespace {
+
+struct Sibling {
+  HWND hwnd;
+  RECT rect;
+  bool visible;
+};
+
+// Children in Z order with their rectangles, kept while the layout stays the same, so that
+// clipping a thousand siblings does not look each of them up for every one painted.
+const std::vector<Sibling>& SiblingsOf(HWND parent, const Window& p) {
+  struct Cache {
+    uint64_t epoch = 0;
+    std::unordered_map<uintptr_t, std::vector<Sibling>> lists;
+  };
+  static Cache& cache = *new Cache;
+  uint64_t epoch = TheDesktop().layoutEpoch;
+  if (cache.epoch != epoch) {
+    cache.lists.clear();
+    cache.epoch = epoch;
+  }
+  auto [it, fresh] = cache.lists.try_emplace(HandleValue(parent));
+  if (fresh) {
+    it->second.reserve(p.children.size());
+    for (HWND k : p.children) {
+      Window* c = FindWindow(k);
+      if (c) it->second.push_back({k, c->rect, (c->style & WS_VISIBLE) != 0});
+    }
+  }
+  return it->second;
+}
+
+}  // namespace
+
 cairo_region_t* VisibleRegion(HWND hwnd, bool wholeWindow, POINT* origin) {
   HWND top = TopLevelOf(hwnd);
   POINT topOrigin = WindowOrigin(top);
@@ -124,13 +159,21 @@ cairo_region_t* VisibleRegion(HWND hwnd, bool wholeWindow, POINT* origin) {
     cairo_rectangle_int_t pr = CairoRect(pc);
     cairo_region_intersect_rectangle(region, &pr);
     if (w->style & WS_CLIPSIBLINGS) {
-      for (HWND s : p->children) {
-        if (s == cur) break;
-        Window* sw = FindWindow(s);
-        if (!sw || !(sw->style & WS_VISIBLE)) continue;
-        RECT sr = ScreenRect(s, true);
-        OffsetRect(&sr, -topOrigin.x, -topOrigin.y);
-        cairo_rectangle_int_t scr = CairoRect(sr);
+      // Siblings are compared in the parent's client coordinates, and only those that
+      // overlap what is left cost a region operation.
+      POINT pco = ClientOrigin(w->parent);
+      cairo_rectangle_int_t e;
+      cairo_region_get_extents(region, &e);
+      RECT left{e.x + topOrigin.x - pco.x, e.y + topOrigin.y - pco.y, 0, 0};
+      left.right = left.left + e.width;
+      left.bottom = left.top + e.height;
+      for (const Sibling& s : SiblingsOf(w->parent, *p)) {
+        if (s.hwnd == cur) break;
+        if (!s.visible) continue;
+        RECT inter;
+        if (!IntersectRect(&inter, &s.rect, &left)) continue;
+        OffsetRect(&inter, pco.x - topOrigin.x, pco.y - topOrigin.y);
+        cairo_rectangle_int_t scr = CairoRect(inter);
         cairo_region_subtract_rectangle(region, &scr);
       }
     }

@@ -1,8 +1,5 @@
-// System colours and metrics, message boxes, and the module, version and library services.
+// System colours and metrics, message boxes, start-up information and the check bitmap.
 #include "platform/win/system.h"
-
-#include <unistd.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +10,6 @@
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/gdistate.h"
-#include "text/cp1252.h"
 
 namespace tarn::win {
 
@@ -157,37 +153,6 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 BOOL MessageBeep(UINT) { return TRUE; }
 
-DWORD GetModuleFileName(HMODULE, char* buffer, DWORD size) {
-  if (!buffer || size == 0) return 0;
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  path[n < 0 ? 0 : n] = 0;
-  std::string ansi = Cp1252FromUtf8(path, strlen(path)).bytes;
-  DWORD len = std::min<DWORD>(DWORD(ansi.size()), size - 1);
-  memcpy(buffer, ansi.data(), len);
-  buffer[len] = 0;
-  return len;
-}
-
-namespace {
-
-// The modules a program may ask for; the theme and font-subsetting libraries are absent.
-const char* const kBuiltinModules[] = {"kernel32.dll", "user32.dll", "gdi32.dll",
-                                       "comctl32.dll", "comdlg32.dll", "shell32.dll",
-                                       "advapi32.dll", "ole32.dll", "oleaut32.dll"};
-
-HMODULE ModuleFor(const char* name) {
-  if (!name) return nullptr;
-  std::string n = name;
-  if (n.find('.') == std::string::npos) n += ".dll";
-  for (size_t i = 0; i < std::size(kBuiltinModules); i++) {
-    if (strcasecmp(n.c_str(), kBuiltinModules[i]) == 0) return HandleFrom<HMODULE>(0x1000 + i);
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void GetStartupInfo(STARTUPINFO* info) {
   if (!info) return;
   *info = STARTUPINFO{};
@@ -207,34 +172,6 @@ HBITMAP LoadBitmap(HINSTANCE instance, uintptr_t name) {
     for (int x = 6; x <= 9; x++) ink(x, 7 - (x - 6) + i);
   }
   return CreateBitmap(size, size, 1, 1, bits.data());
-}
-
-HMODULE GetModuleHandle(const char* name) {
-  if (!name) return HandleFrom<HMODULE>(0x400000);
-  return ModuleFor(name);
-}
-
-BOOL GetVersionEx(OSVERSIONINFO* info) {
-  if (!info) return FALSE;
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
-  info->dwPlatformId = 2;  // NT
-  info->szCSDVersion[0] = 0;
-  return TRUE;
-}
-
-HMODULE LoadLibrary(const char* name) { return ModuleFor(name); }
-
-void* GetProcAddress(HMODULE module, const char*) {
-  // No optional entry point is provided yet, so callers take their fallback paths.
-  (void)module;
-  return nullptr;
-}
-
-BOOL FreeLibrary(HMODULE module) {
-  uintptr_t v = HandleValue(module);
-  return (v >= 0x1000 && v < 0x1000 + std::size(kBuiltinModules)) ? TRUE : FALSE;
 }
 
 }  // namespace tarn::win

@@ -13,7 +13,13 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 BOOL MessageBeep(UINT type);
 
-DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);  // 1252, from /proc/self/exe
+// The calling thread's last error code (ERROR_*), as the failing functions below set it.
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+// The program's path in 1252, from /proc/self/exe. A buffer too short gets the part that fits,
+// terminated; the result is then the buffer size and the last error ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
 
 struct STARTUPINFO {
   DWORD cb = sizeof(STARTUPINFO);
@@ -27,7 +33,16 @@ void GetStartupInfo(STARTUPINFO* info);
 constexpr uintptr_t OBM_CHECK = 32760;
 HBITMAP LoadBitmap(HINSTANCE instance, uintptr_t name);
 HMODULE GetModuleHandle(const char* name);
+// Windows XP (5.1.2600, the NT family); the extended structure (dwOSVersionInfoSize 156) also
+// gets wProductType VER_NT_WORKSTATION. Any other size fails with ERROR_INSUFFICIENT_BUFFER.
+enum : DWORD { VER_PLATFORM_WIN32_NT = 2 };
+enum : BYTE { VER_NT_WORKSTATION = 1 };
 BOOL GetVersionEx(OSVERSIONINFO* info);
+BOOL GetVersionEx(OSVERSIONINFOEX* info);
+// Built-in modules only; uxtheme.dll and FontSub.dll are absent. GetProcAddress knows
+// shell32's SHFormatDrive, which refuses (SHFMT_NOFORMAT); other names give null.
+enum : DWORD { SHFMT_ERROR = 0xFFFFFFFF, SHFMT_CANCEL = 0xFFFFFFFE, SHFMT_NOFORMAT = 0xFFFFFFFD };
+using SHFORMATDRIVEPROC = DWORD (*)(HWND window, UINT drive, UINT formatId, UINT options);
 HMODULE LoadLibrary(const char* name);
 void* GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);

@@ -295,6 +295,29 @@ struct OSVERSIONINFO {
   char szCSDVersion[128] = {};
 };
 
+// Error codes: registry results and GetLastError.
+enum : LONG {
+  ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,
+  ERROR_INVALID_PARAMETER = 87, ERROR_INSUFFICIENT_BUFFER = 122, ERROR_MOD_NOT_FOUND = 126,
+  ERROR_PROC_NOT_FOUND = 127, ERROR_MORE_DATA = 234,
+};
+
+// The extended version structure: 156 bytes, as the GUI passes it.
+struct OSVERSIONINFOEX {
+  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOEX);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformId = 0;
+  char szCSDVersion[128] = {};
+  WORD wServicePackMajor = 0;
+  WORD wServicePackMinor = 0;
+  WORD wSuiteMask = 0;
+  BYTE wProductType = 0;
+  BYTE wReserved = 0;
+};
+static_assert(sizeof(OSVERSIONINFO) == 148 && sizeof(OSVERSIONINFOEX) == 156);
+
 struct NONCLIENTMETRICS {
   UINT cbSize = sizeof(NONCLIENTMETRICS);
   int iBorderWidth = 0;

@@ -317,6 +317,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
   w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
   w->client = w->rect;
   w->normal = w->rect;
+  d.layoutEpoch++;
   if (child) {
     // New children go to the bottom, so Z order is creation order.
     FindWindow(parent)->children.push_back(hwnd);
@@ -405,14 +406,20 @@ static void FreeWindow(HWND hwnd) {
   for (HWND k : kids) FreeWindow(k);
   SendMessage(hwnd, WM_NCDESTROY, 0, 0);
   if ((w = FindWindow(hwnd)) == nullptr) return;
+  d.layoutEpoch++;
   if (Window* p = FindWindow(w->parent)) {
     auto& pc = p->children;
     pc.erase(std::remove(pc.begin(), pc.end(), hwnd), pc.end());
   }
   d.topLevels.erase(std::remove(d.topLevels.begin(), d.topLevels.end(), hwnd), d.topLevels.end());
-  for (auto& [id, other] : d.windows) {
-    if (other->owner == hwnd) other->owner = nullptr;
-    if (other->lastActivePopup == hwnd) other->lastActivePopup = nullptr;
+  // Owners and popups are top-level windows: a child is nobody's.
+  if (!w->parent) {
+    for (HWND t : d.topLevels) {
+      Window* other = FindWindow(t);
+      if (!other) continue;
+      if (other->owner == hwnd) other->owner = nullptr;
+      if (other->lastActivePopup == hwnd) other->lastActivePopup = nullptr;
+    }
   }
   if (d.focus == hwnd) d.focus = nullptr;
   if (d.focusAnnounced == hwnd) d.focusAnnounced = nullptr;
@@ -597,6 +604,7 @@ HWND SetParent(HWND child, HWND newParent) {
     FreePaintState(*w);
   }
   w->parent = newParent;
+  d.layoutEpoch++;
   if (newParent) {
     Window* p = FindWindow(newParent);
     p->children.insert(p->children.begin(), child);

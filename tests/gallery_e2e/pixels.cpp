@@ -5,6 +5,7 @@
 //   gallery-pixels FILE ink X0 Y0 X1 Y1 RRGGBB       prints how many pixels differ from RRGGBB
 //   gallery-pixels FILE same X Y OTHER OX OY W H     prints how many pixels of the W x H area
 //                                                    at X Y differ from OTHER's at OX OY
+//   gallery-pixels FILE png OUT                      writes the image as a PNG (for a look)
 #include <cairo.h>
 
 #include <cstdint>
@@ -155,6 +156,18 @@ int main(int argc, char** argv) {
     }
     printf("%ld\n", n);
     return 0;
+  }
+  if (cmd == "png" && argc == 4) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.width, img.height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.height; y++) {
+      memcpy(data + size_t(y) * stride, &img.rgb[size_t(y) * img.width], size_t(img.width) * 4);
+    }
+    cairo_surface_mark_dirty(s);
+    bool ok = cairo_surface_write_to_png(s, argv[3]) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok ? 0 : 1;
   }
   return Usage();
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The gallery under a real X server (Xvfb, no window manager): its title and size, its colours
-# on screen against its headless frame, a click and typing reaching the tracking child, and
-# Alt+F4 ending it.
+# on screen against its headless frame, the menu bar's popup opened by a click and closed by
+# Escape, a click and typing reaching the tracking child, and Alt+F4 ending it.
 # Exits 77 (skipped) when the X tools are missing.
 #   Debian 12 packages: xvfb xauth xdotool x11-utils (xwininfo) x11-apps (xwd)
 set -u
@@ -67,6 +67,60 @@ check_known_points "$pixels" "$work/first.xwd" "$ox" "$oy" || fail "colours on s
 diff=$("$pixels" "$work/first.xwd" same "$ox" "$oy" "$work/headless.png" 0 0 640 270)
 [ "$diff" = 0 ] || fail "$diff pixels of the upper part differ from the headless frame"
 
+# A click on "Archivo" opens its popup menu right under the item; the pointer highlights the
+# item under it; Escape closes the popup and the bar item is drawn plain again.
+popup() {
+  xdotool search --onlyvisible --classname '^platform-gallery$' 2>/dev/null | grep -vx "$wid" |
+    head -n 1
+}
+xdotool mousemove $((ox + 20)) $((oy + 8)) click 1 || fail "xdotool click on the menu bar"
+menu=
+for _ in $(seq 50); do
+  menu=$(popup)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "no popup menu window appeared"
+minfo=$(xwininfo -id "$menu")
+mfield() { sed -n "s/^ *$1: *//p" <<<"$minfo"; }
+mx=$(mfield "Absolute upper-left X") my=$(mfield "Absolute upper-left Y")
+mw=$(mfield Width) mh=$(mfield Height)
+[ "$mx $my" = "$ox $((oy + 19))" ] || fail "the popup is at $mx,$my, not under Archivo"
+[ "$mw" -gt 60 ] && [ "$mh" -gt 30 ] || fail "the popup is only ${mw}x$mh"
+# Its first item, "Reiniciar contador", is at rows 3..19 of the popup.
+xdotool mousemove $((mx + mw / 2)) $((my + 10)) || fail "xdotool move over the popup"
+lit=
+for _ in $(seq 50); do
+  shot menu
+  if [ "$("$pixels" "$work/menu.xwd" at $((mx + mw - 8)) $((my + 10)))" = 0A246A ] &&
+     [ "$("$pixels" "$work/menu.xwd" at $((mx + mw - 8)) $((my + mh - 6)))" = D4D0C8 ]; then
+    lit=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$lit" ] || fail "the popup does not show its items with the first one highlighted"
+# The highlighted item's text and the plain last item's text are drawn.
+[ "$("$pixels" "$work/menu.xwd" ink $((mx + 20)) $((my + 4)) $((mx + mw - 20)) $((my + 19)) \
+  0A246A)" -gt 50 ] || fail "no text on the highlighted item"
+[ "$("$pixels" "$work/menu.xwd" ink $((mx + 20)) $((my + mh - 19)) $((mx + mw - 20)) \
+  $((my + mh - 4)) D4D0C8)" -gt 20 ] || fail "no text on the last item"
+xdotool key Escape || fail "xdotool key Escape"
+for _ in $(seq 50); do
+  [ -z "$(popup)" ] && break
+  sleep 0.1
+done
+[ -z "$(popup)" ] || fail "Escape did not close the popup menu"
+closed=
+for _ in $(seq 50); do
+  shot closed
+  [ "$("$pixels" "$work/closed.xwd" at $((ox + 4)) $((oy + 10)))" = D4D0C8 ] && closed=1 && break
+  sleep 0.1
+done
+[ -n "$closed" ] || fail "the menu bar item stays highlighted after Escape"
+diff=$("$pixels" "$work/closed.xwd" same "$ox" "$oy" "$work/headless.png" 0 0 640 270)
+[ "$diff" = 0 ] || fail "$diff pixels of the upper part differ after the popup closed"
+
 # A click in the tracking child gives it the focus and shows where it landed; typing follows.
 line1=$(ink first 14 283 306 299 FFFFFF)
 line2=$(ink first 14 301 306 317 FFFFFF)
@@ -102,5 +156,5 @@ wait "$pid"
 status=$?
 pid=
 [ "$status" = 0 ] || fail "the gallery exited with $status"
-echo "gallery end to end: title, size, colours, click, typing and Alt+F4"
+echo "gallery end to end: title, size, colours, popup menu, click, typing and Alt+F4"
 exit 0

@@ -122,5 +122,39 @@ TEST_F(MenuTest, PopupAnswersClicksAndOwnerDraw) {
   DestroyMenu(popup);
 }
 
+TEST_F(MenuTest, MenuBarPopupOpensUnderItsItemAndRepaintsOnlyTheBar) {
+  HWND top = TopLevel(0, 0, 300, 200);
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 41, "&Abrir");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<uintptr_t>(file), "&Archivo");
+  ASSERT_TRUE(SetMenu(top, bar));
+  headless::Pump();
+  const int belowBar = GetSystemMetrics(SM_CYMENU) + 10;
+  ASSERT_EQ(headless::ScreenPixel(10, belowBar), GetSysColor(COLOR_WINDOW));
+  COLORREF item = 0, popup = 0;
+  int opened = 0;
+  headless::SetIdleHook([&] {
+    if (opened++) return false;
+    item = headless::ScreenPixel(3, 3);
+    popup = headless::ScreenPixel(10, belowBar);
+    headless::KeyPress(VK_ESCAPE);
+    return true;
+  });
+  Log().clear();
+  headless::Click(10, 5);
+  headless::Pump();
+  headless::SetIdleHook(nullptr);
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(Rec().count(top, WM_INITMENUPOPUP), 1);
+  EXPECT_EQ(item, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(popup, GetSysColor(COLOR_MENU));
+  // Closed: the bar is plain again and the client area was never asked to repaint.
+  EXPECT_EQ(headless::ScreenPixel(3, 3), GetSysColor(COLOR_MENU));
+  EXPECT_EQ(headless::ScreenPixel(10, belowBar), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Rec().count(top, WM_PAINT), 0);
+  EXPECT_EQ(Rec().count(top, WM_COMMAND), 0);
+}
+
 }  // namespace
 }  // namespace tarn::win::testing

@@ -65,6 +65,47 @@ TEST_F(PaintTest, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
 
 COLORREF Red() { return RGB(255, 0, 0); }
 
+TEST_F(PaintTest, ClipSiblingsFollowsMovesAndZOrder) {
+  HWND top = TopLevel(0, 0, 300, 200);
+  HWND above = Child(top, 10, 10, 60, 60, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 1);
+  HWND below = Child(top, 40, 40, 60, 60, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 2);
+  Pump();
+  // Fills all of the lower child's client area through a DC of its own.
+  auto fill = [&](COLORREF colour) {
+    HDC dc = GetDC(below);
+    RECT all{0, 0, 60, 60};
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    ReleaseDC(below, dc);
+    Pump();
+  };
+  const COLORREF white = GetSysColor(COLOR_WINDOW);
+  fill(RGB(255, 0, 0));
+  EXPECT_EQ(headless::ScreenPixel(45, 45), white);  // the sibling above keeps its part
+  EXPECT_EQ(headless::ScreenPixel(90, 90), RGB(255, 0, 0));
+  SetWindowPos(above, nullptr, 200, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Pump();
+  fill(RGB(0, 0, 255));
+  EXPECT_EQ(headless::ScreenPixel(45, 45), RGB(0, 0, 255));  // nothing above any more
+  SetWindowPos(above, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Pump();
+  fill(RGB(0, 255, 0));
+  EXPECT_EQ(headless::ScreenPixel(45, 45), white);
+  SetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  Pump();
+  fill(RGB(255, 255, 0));
+  EXPECT_EQ(headless::ScreenPixel(45, 45), RGB(255, 255, 0));  // now it is the one above
+  ShowWindow(below, SW_HIDE);
+  ShowWindow(above, SW_HIDE);
+  Child(top, 0, 0, 100, 100, WS_VISIBLE | WS_CLIPSIBLINGS, 0, 3);
+  ShowWindow(below, SW_SHOWNA);
+  Pump();
+  fill(RGB(255, 0, 255));
+  EXPECT_EQ(headless::ScreenPixel(90, 90), RGB(255, 0, 255));  // the new child is below it
+  EXPECT_EQ(headless::ScreenPixel(20, 20), white);
+}
+
 TEST_F(PaintTest, SnapshotProbesFollowClipChildrenAndTheClassBrush) {
   HWND top = CreateWindowEx(0, "TestWindow", "T", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                             100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);

@@ -80,7 +80,9 @@ TEST_F(ShellTest, CaseMappingModuleNameAndBuiltInBitmaps) {
   DWORD n = GetModuleFileName(nullptr, path, sizeof path);
   EXPECT_GT(n, 0u);
   EXPECT_NE(strstr(path, "platform_tests"), nullptr);
-  EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 3u);
+  EXPECT_EQ(GetModuleFileName(nullptr, path, 4), 4u);  // cut short: the buffer size, and
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));  // the error says so
+  EXPECT_EQ(strlen(path), 3u);
   HBITMAP check = LoadBitmap(nullptr, OBM_CHECK);
   ASSERT_TRUE(check);
   BITMAP bm;

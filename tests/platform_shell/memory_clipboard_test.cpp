@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/shell/registry.h"
 #include "tests/platform_shell/shell_fixture.h"
 
 namespace tarn::win::testing {
@@ -59,6 +60,24 @@ TEST_F(GlobalMemoryTest, BlocksAreZeroedLockCountedAndDeadAfterFree) {
   HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(GlobalLock(empty), nullptr);
+}
+
+TEST_F(ClipboardTest, AFreshStartForgetsClipboardBlocksAndRegistry) {
+  PutText("antes");
+  HGLOBAL block = TextBlock("suelto");
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Tarn", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(OpenClipboard(nullptr));  // left open on purpose
+  ResetPlatform();
+  EXPECT_EQ(ClipboardText(), "<none>");
+  EXPECT_EQ(GlobalSize(block), 0u);
+  EXPECT_NE(GlobalAlloc(GMEM_MOVEABLE, 4), block);  // handles are still never reused
+  HKEY again;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Tarn", 0, KEY_READ, &again),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(ClipboardTest, EveryCallButAvailabilityNeedsTheClipboardOpen) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/win/cursorart.h"
 #include "platform/win/desktop.h"
+#include "platform/win/menubar.h"
 #include "text/cp1252.h"
 #include "platform/win/queue.h"
 #include "platform/win/message.h"
@@ -93,6 +95,29 @@ SDL_SystemCursor SdlCursor(int idc) {
   return SDL_SYSTEM_CURSOR_ARROW;
 }
 
+// SDL takes at most one window kind; menus and hints are override-redirect kinds that
+// need no window manager, other tool windows are utility windows.
+Uint32 NativeFlags(const Window& w) {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (w.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  if (w.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  if (w.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  bool bare = (w.style & WS_POPUP) && w.owner && (w.style & WS_CAPTION) != WS_CAPTION;
+  if (w.cls && w.cls->name == kPopupMenuClass) {
+    flags |= SDL_WINDOW_POPUP_MENU;
+  } else if (bare && (w.exStyle & WS_EX_TOOLWINDOW)) {
+    flags |= SDL_WINDOW_TOOLTIP;
+  } else if (w.exStyle & WS_EX_TOOLWINDOW) {
+    flags |= SDL_WINDOW_UTILITY;
+  }
+  return flags;
+}
+
+// Menus and hints: shown over a form without taking its activation.
+bool NeverActive(SDL_Window* native) {
+  return native && (SDL_GetWindowFlags(native) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP));
+}
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
@@ -135,17 +160,13 @@ class SdlBackend : public Backend {
     int width = std::max(1, int(w->rect.right - w->rect.left));
     int height = std::max(1, int(w->rect.bottom - w->rect.top));
     if (!native) {
-      Uint32 flags = SDL_WINDOW_HIDDEN;
-      if (w->style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
-      if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-      if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-      if (w->exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY;
-      if ((w->style & WS_POPUP) && w->owner && !(w->style & WS_CAPTION)) {
-        flags |= (w->exStyle & WS_EX_TOOLWINDOW) ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
-      }
       std::string title = Utf8From1252(w->text.data(), w->text.size());
-      native = SDL_CreateWindow(title.c_str(), w->rect.left, w->rect.top, width, height, flags);
-      if (!native) return;
+      native = SDL_CreateWindow(title.c_str(), w->rect.left, w->rect.top, width, height,
+                                NativeFlags(*w));
+      if (!native) {
+        SDL_Log("tarn: no native window for \"%s\": %s", title.c_str(), SDL_GetError());
+        return;
+      }
       windows_[HandleValue(hwnd)] = native;
       ids_[SDL_GetWindowID(native)] = hwnd;
     }
@@ -191,10 +212,26 @@ class SdlBackend : public Backend {
 
   void captureChanged(bool captured) override { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
 
+  // Our own pictures; the desktop's cursor of the same kind if SDL cannot make one.
   void cursorChanged(HCURSOR cursor) override {
-    int kind = SystemCursorKind(cursor);
-    auto it = cursors_.find(kind);
-    if (it == cursors_.end()) it = cursors_.emplace(kind, SDL_CreateSystemCursor(SdlCursor(kind))).first;
+    SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+    if (!cursor) return;
+    uintptr_t key = HandleValue(cursor);
+    auto it = cursors_.find(key);
+    if (it == cursors_.end()) {
+      SDL_Cursor* made = nullptr;
+      if (const CursorPicture* pic = CursorPictureOf(cursor)) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(pic->argb.data()), pic->width, pic->height, 32,
+            pic->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+          made = SDL_CreateColorCursor(s, pic->hotX, pic->hotY);
+          SDL_FreeSurface(s);
+        }
+      }
+      if (!made) made = SDL_CreateSystemCursor(SdlCursor(SystemCursorKind(cursor)));
+      it = cursors_.emplace(key, made).first;
+    }
     if (it->second) SDL_SetCursor(it->second);
   }
 
@@ -247,6 +284,17 @@ class SdlBackend : public Backend {
                              std::max(1, int(mmi.ptMinTrackSize.y)));
     SDL_SetWindowMaximumSize(native, std::max(1, int(mmi.ptMaxTrackSize.x)),
                              std::max(1, int(mmi.ptMaxTrackSize.y)));
+  }
+
+  // Without a window manager SDL hands the input focus to every window it shows, and X
+  // drops the focus altogether when that window goes: menus and hints pass it back.
+  void giveFocusBack(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    SDL_Window* popup = find(hwnd);
+    SDL_Window* owner = w ? find(TopLevelOf(w->owner)) : nullptr;
+    if (!popup || !owner || !(SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) return;
+    SDL_SetWindowInputFocus(owner);
+    SDL_RaiseWindow(popup);
   }
 
   SDL_Window* find(HWND hwnd) {
@@ -333,8 +381,17 @@ class SdlBackend : public Backend {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             NativeResized(hwnd, e.window.data1, e.window.data2);
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: NativeFocus(hwnd, true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: NativeFocus(hwnd, false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (NeverActive(find(hwnd))) {
+              giveFocusBack(hwnd);
+            } else {
+              NativeFocus(hwnd, true);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Focus passing to one of our menus or hints leaves the form active.
+            if (!NeverActive(SDL_GetKeyboardFocus())) NativeFocus(hwnd, false);
+            break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (Window* w = FindWindow(hwnd); w && w->surface) present(hwnd, w->surface);
             break;
@@ -346,7 +403,7 @@ class SdlBackend : public Backend {
 
   std::unordered_map<uintptr_t, SDL_Window*> windows_;
   std::unordered_map<Uint32, HWND> ids_;
-  std::unordered_map<int, SDL_Cursor*> cursors_;
+  std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
 };
 
