@@ -91,14 +91,31 @@ void ModuleCompiler::classDeclaration() {
         continue;
       }
       const Token& m = p.next();
+      std::vector<std::string> params;
       if (p.acceptOp("(")) {
-        while (!p.atEol() && !p.acceptOp(")")) p.next();
+        while (!p.atEol() && !p.acceptOp(")")) {
+          const Token& a = p.next();
+          if (a.kind == Tok::Ident) params.push_back(a.text);
+        }
       }
       int kind = 1;
       if (p.acceptWord("CONSTRUCTOR")) kind = 0;
       for (const ClassMethod& old : cls.methods)
         if (old.message == m.text) p.error(m.pos, "method " + m.text + " is declared twice");
-      cls.methods.push_back({m.raw, cls.name + ":" + m.text, kind, scope, m.pos});
+      ClassMethod method{m.raw, cls.name + ":" + m.text, kind, scope, m.pos};
+      if (p.acceptWord("INLINE")) {
+        method.params = std::move(params);
+        method.isInline = true;  // a bad body still gets its (empty) function: one error only
+        do {
+          ExprPtr e = p.expression();
+          if (!e) break;
+          method.inlineBody.push_back(std::move(e));
+        } while (p.acceptOp(","));
+        if (!p.failed() && !p.atEol())
+          p.errorHere("unexpected '" + p.peek().text + "' after an INLINE method");
+        if (p.failed()) method.inlineBody.clear();
+      }
+      cls.methods.push_back(std::move(method));
       continue;
     }
     if (p.isWord("PUBLIC")) {  // memvars the class function creates on its first call
@@ -117,6 +134,26 @@ void ModuleCompiler::classDeclaration() {
   lastClass_ = cls.name;
   classes_.push_back(std::move(cls));
   emitClassFunction(classes_.back());
+  for (const ClassMethod& m : classes_.back().methods)
+    if (m.isInline) emitInlineMethod(m);
+}
+
+// METHOD name(params) INLINE expr: the method function CLS:NAME answering the expression.
+void ModuleCompiler::emitInlineMethod(const ClassMethod& m) {
+  beginFunction(m.function, m.pos);
+  for (const std::string& name : m.params) {
+    for (const Local& l : fn_->locals)
+      if (l.name == name) diag_.error(m.pos, "duplicate parameter " + name);
+    fn_->locals.push_back({name, int(fn_->locals.size()) + 1});
+    fn_->paramCount++;
+  }
+  if (m.inlineBody.empty()) return endFunction();
+  lineMark(m.pos);
+  for (size_t i = 0; i + 1 < m.inlineBody.size(); ++i) emitStatementExpr(*m.inlineBody[i]);
+  emitExpr(*m.inlineBody.back());
+  emit(op::POP_RETURN);
+  fn_->returns.push_back(emitJump(op::JUMP));
+  endFunction();
 }
 
 // {|| f()}: a block calling a function without arguments.

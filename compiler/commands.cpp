@@ -336,6 +336,61 @@ void ModuleCompiler::databaseCommand(const std::string& word) {
       if (!n) n = makeExpr(ExprKind::Number, pos), n->isInt = true, n->width = 10;
       return done(call("DBSETORDER", list(std::move(n)), pos));
     }
+    // SET EXACT|FIXED|CENTURY ON|OFF|(expr), SET DECIMALS|EPOCH TO n, SET DATE [FORMAT] [TO] c
+    auto number = [&](int v) {
+      auto n = makeExpr(ExprKind::Number, pos);
+      n->isInt = true, n->width = 10, n->ival = v, n->num = v;
+      return n;
+    };
+    auto onOff = [&]() -> ExprPtr {
+      if (p.acceptWord("ON")) return logical(true, pos);
+      if (p.acceptWord("OFF")) return logical(false, pos);
+      if (isOp(p.peek(), "(")) return p.expression();
+      p.errorHere("expected ON, OFF or ( expression )");
+      return nullptr;
+    };
+    static const struct { const char* word; int specifier; } kSwitches[] = {
+        {"EXACT", 1}, {"FIXED", 2}};
+    for (const auto& sw : kSwitches) {
+      if (!p.acceptWord(sw.word)) continue;
+      ExprPtr v = onOff();
+      if (!v) return;
+      return done(call("SET", list(number(sw.specifier), std::move(v)), pos));
+    }
+    if (p.acceptWord("CENTURY")) {
+      ExprPtr v = onOff();
+      if (!v) return;
+      return done(call("__SETCENTURY", list(std::move(v)), pos));
+    }
+    static const struct { const char* word; int specifier; } kNumbers[] = {
+        {"DECIMALS", 3}, {"EPOCH", 5}};
+    for (const auto& sn : kNumbers) {
+      if (!p.acceptWord(sn.word)) continue;
+      if (!p.acceptWord("TO")) return p.errorHere(std::string("expected TO after SET ") + sn.word);
+      ExprPtr v = p.atEol() ? number(sn.specifier == 3 ? 0 : 1900) : exprArg();
+      if (p.failed() || !v) return;
+      return done(call("SET", list(number(sn.specifier), std::move(v)), pos));
+    }
+    if (p.acceptWord("DATE")) {
+      static const struct { const char* name; const char* format; } kFormats[] = {
+          {"AMERICAN", "MM/DD/YY"}, {"ANSI", "YY.MM.DD"}, {"BRITISH", "DD/MM/YY"},
+          {"FRENCH", "DD/MM/YY"},   {"GERMAN", "DD.MM.YY"}, {"ITALIAN", "DD-MM-YY"},
+          {"JAPANESE", "YY/MM/DD"}, {"USA", "MM-DD-YY"}};
+      for (const auto& f : kFormats) {
+        if (!p.acceptWord(f.name)) continue;
+        // the named formats keep the century setting
+        std::string longForm = f.format;
+        longForm.insert(longForm.find("YY"), "YY");
+        auto pick = makeExpr(ExprKind::Iif, pos);
+        pick->kids = list(call("__SETCENTURY", {}, pos), str(longForm, pos), str(f.format, pos));
+        return done(call("SET", list(number(4), std::move(pick)), pos));
+      }
+      p.acceptWord("FORMAT");
+      p.acceptWord("TO");
+      ExprPtr v = exprArg();
+      if (p.failed() || !v) return;
+      return done(call("SET", list(number(4), std::move(v)), pos));
+    }
     return p.errorHere("unknown SET command");
   }
   if (p.isWord("LOCATE")) {

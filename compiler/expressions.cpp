@@ -78,7 +78,8 @@ ModuleCompiler::VarRef ModuleCompiler::resolve(const std::string& name, SourcePo
 void ModuleCompiler::emitName(const Expr& e) {
   VarRef v = resolve(e.text, e.pos);
   if (v.kind == VarKind::Undeclared && (e.text == "SELF" || e.text == "SUPER")) {
-    emit(e.text == "SELF" ? op::PUSH_SELF : op::PUSH_SUPER);
+    if (e.text == "SELF") return emitSelf();
+    emit(op::PUSH_SUPER);
     return;
   }
   switch (v.kind) {
@@ -230,6 +231,24 @@ void ModuleCompiler::emitNumber(const Expr& e) {
   for (int i = 0; i < 8; ++i) emit(uint8_t(bits >> (8 * i)));
 }
 
+// The name of the hidden local that carries a method's Self into its codeblocks.
+static const char kMethodSelf[] = "SELF$";
+
+// Self: inside a codeblock written in a method, the method's receiver (as its locals are).
+void ModuleCompiler::emitSelf() {
+  if (blocks_.empty() || !fn_ || fn_->name.find(':') == std::string::npos || inStaticInit_)
+    return emit(op::PUSH_SELF);
+  int k = 0;
+  for (const Local& l : fn_->locals)
+    if (l.name == kMethodSelf) k = l.index;
+  if (!k) {
+    k = int(fn_->locals.size()) + 1;
+    fn_->locals.push_back({kMethodSelf, k});
+  }
+  for (BlockScope& b : blocks_) b.outer = b.methodSelf = true;
+  emitOp(op::PUSH_OUTER_LOCAL, k);
+}
+
 void ModuleCompiler::emitBlock(const Expr& e) {
   if (e.params.size() > 255) return p_.error(e.pos, "too many codeblock parameters");
   std::vector<uint8_t> body;
@@ -247,9 +266,17 @@ void ModuleCompiler::emitBlock(const Expr& e) {
   }
   emit(op::END_BLOCK);
   bool outer = blocks_.back().outer;
+  bool methodSelf = blocks_.back().methodSelf;
   blocks_.pop_back();
   code_ = save;
   if (body.size() > 65535) return p_.error(e.pos, "codeblock too long");
+  if (methodSelf && blocks_.empty()) {  // the method's frame: fill the hidden local first
+    for (const Local& l : fn_->locals)
+      if (l.name == kMethodSelf) {
+        emit(op::PUSH_SELF);
+        emitOp(op::POP_LOCAL, l.index);
+      }
+  }
   emitOp(op::PUSH_BLOCK, int(body.size()));
   code_->insert(code_->end(), body.begin(), body.end());
   if (outer) emit(op::DETACH_LOCALS);
@@ -458,7 +485,7 @@ void ModuleCompiler::emitExpr(const Expr& e) {
       return patchJump(j, here(), e.pos);
     }
     case ExprKind::IncDec: return emitIncDec(e, true);
-    case ExprKind::Self: return emit(op::PUSH_SELF);
+    case ExprKind::Self: return emitSelf();
     case ExprKind::Super: return emit(op::PUSH_SUPER);
     case ExprKind::Macro:
       emitMacroText(e);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "text/cp1252.h"
 
@@ -153,6 +154,14 @@ class Lexer {
     if (c == '[' && !indexContext() && !ruleLine_) return string(']', 1);
     if (c == '.') return dotWord();
     if (c == '&') return macro();
+    if (c == '\\' && ruleLine_ && at(1) != 0 && std::strchr("[]<>", at(1))) {
+      // \[ \] \< \> in a rule stand for the character itself, never for rule syntax
+      SourcePos p = pos();
+      Token& t = push(Tok::Op, std::string(1, at(1)), p);
+      t.raw = std::string("\\") + at(1);
+      i_ += 2;
+      return;
+    }
     op();
   }
 
@@ -170,6 +179,7 @@ class Lexer {
     std::string_view raw = src_.substr(s, i_ - s);
     std::string up = upper(raw);
     if (statementStart() && up == "NOTE") return skipToLineEnd();
+    if (statementStart() && up == "TEXT" && blankToLineEnd()) return textBlock(p);
     // in #command and #translate lines "[" opens an optional clause, never a string
     if (out_.size() >= 1 && isOp(out_.back(), "#") &&
         (out_.size() == 1 || out_[out_.size() - 2].kind == Tok::Eol) &&
@@ -177,6 +187,39 @@ class Lexer {
       ruleLine_ = true;
     Token& t = push(Tok::Ident, up, p);
     t.raw = std::string(raw);
+  }
+
+  bool blankToLineEnd() const {
+    for (size_t j = i_; j < src_.size() && src_[j] != '\n'; ++j)
+      if (src_[j] != ' ' && src_[j] != '\t' && src_[j] != '\r') return false;
+    return true;
+  }
+
+  // TEXT ... ENDTEXT: each line between them is shown as it stands, QOut("line").
+  void textBlock(SourcePos start) {
+    skipToLineEnd();
+    while (i_ < src_.size()) {
+      ++i_;
+      newline();
+      SourcePos lp = pos();
+      size_t s = i_;
+      skipToLineEnd();
+      std::string_view line = src_.substr(s, i_ - s);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      size_t k = line.find_first_not_of(" \t");
+      if (k != std::string_view::npos && upper(line.substr(k, 7)) == "ENDTEXT" &&
+          (k + 7 == line.size() || !isIdentChar((unsigned char)line[k + 7])))
+        return;
+      Cp1252Text text = Cp1252FromUtf8(line.data(), line.size());
+      if (text.unmappable)
+        diag_.error(lp, "a character of this line cannot be stored in code page 1252");
+      push(Tok::Ident, "QOUT", lp).raw = "QOut";
+      push(Tok::Op, "(", lp);
+      push(Tok::String, text.bytes, lp);
+      push(Tok::Op, ")", lp);
+      push(Tok::Eol, "", lp);
+    }
+    diag_.error(start, "TEXT without ENDTEXT");
   }
 
   void number() {
@@ -237,7 +280,9 @@ class Lexer {
     SourcePos p = pos();
     size_t j = i_ + 1;
     while (j < src_.size() && std::isalpha((unsigned char)src_[j])) ++j;
-    if (j < src_.size() && src_[j] == '.' && j > i_ + 1) {
+    // <.n.> in a rule is a logify marker, even when its name reads as .N. or .T.
+    bool marker = ruleLine_ && !out_.empty() && isOp(out_.back(), "<");
+    if (!marker && j < src_.size() && src_[j] == '.' && j > i_ + 1) {
       std::string w = upper(src_.substr(i_ + 1, j - i_ - 1));
       if (w == "T" || w == "Y" || w == "F" || w == "N") {
         i_ = j + 1;

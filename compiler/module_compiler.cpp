@@ -1,5 +1,6 @@
 #include "compiler/module_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "compiler/opcodes.h"
@@ -58,6 +59,7 @@ void ModuleCompiler::prescan() {
   bool inClass = false;
   bool seenProc = false;
   std::string lastClass;
+  std::set<std::string> classNames;
   auto declare = [&](const std::string& name, uint8_t kind) {
     declared_.push_back({recordName(name), kind});
   };
@@ -84,6 +86,13 @@ void ModuleCompiler::prescan() {
       continue;
     }
     if (inClass) {
+      if (scan.isWord("METHOD") && t1.kind == Tok::Ident) {
+        for (size_t j = 2; scan.peek(j).kind != Tok::Eol && scan.peek(j).kind != Tok::End; ++j)
+          if (scan.isWord("INLINE", j)) {
+            declare(lastClass + ":" + t1.text, KIND_STATIC);
+            break;
+          }
+      }
       if (scan.isWord("ENDCLASS")) inClass = false;
       if (scan.isWord("END") && scan.peek(1).kind == Tok::Ident && scan.peek(1).text == "CLASS")
         inClass = false;
@@ -113,6 +122,7 @@ void ModuleCompiler::prescan() {
       hasStatics_ = true;
       inClass = true;
       lastClass = t1.text;
+      classNames.insert(recordName(t1.text));
       declare(t1.text, KIND_PUBLIC);
       continue;
     }
@@ -132,6 +142,15 @@ void ModuleCompiler::prescan() {
     if (!decl && !seenProc) implicitMain_ = true, seenProc = true;
   }
   if (implicitMain_) declared_.insert(declared_.begin(), {stemOf(path_), KIND_PUBLIC});
+  // Record 1 is the program's entry: the first public procedure, never an INIT, EXIT or static
+  // one, and a class function only when there is nothing else.
+  auto entry = std::find_if(declared_.begin(), declared_.end(), [&](const auto& d) {
+    return d.second == KIND_PUBLIC && !classNames.count(d.first);
+  });
+  if (entry == declared_.end())
+    entry = std::find_if(declared_.begin(), declared_.end(),
+                         [](const auto& d) { return d.second == KIND_PUBLIC; });
+  if (entry != declared_.end()) std::rotate(declared_.begin(), entry, entry + 1);
   for (size_t i = 0; i < declared_.size(); ++i) {
     const auto& [name, kind] = declared_[i];
     bool dup = kind == KIND_STATIC ? staticFnIdx_.count(name) : publicIdx_.count(name);
@@ -375,7 +394,13 @@ void ModuleCompiler::topLevel() {
         staticDecl(true);
         return;
       }
-      if (declarationStatement()) return;
+      // the implicit main procedure may open with its own declarations
+      bool procedureDecl = p.isWord("LOCAL") || p.isWord("PRIVATE") || p.isWord("PUBLIC") ||
+                           p.isWord("PARAMETERS") || p.isWord("DECLARE");
+      if (procedureDecl && implicitMain_ && functions_.empty() && classes_.empty())
+        beginFunction(stemOf(path_), t.pos);
+      else if (declarationStatement())
+        return;
     }
   }
   if (!fn_) {

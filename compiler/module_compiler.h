@@ -84,6 +84,7 @@ class ModuleCompiler {
   struct BlockScope {
     std::vector<std::string> params;
     bool outer = false;
+    bool methodSelf = false;  // uses the Self of the method it is written in
   };
   struct ClassData {
     int kind;
@@ -97,6 +98,9 @@ class ModuleCompiler {
     int kind;
     int scope;
     SourcePos pos;
+    std::vector<std::string> params = {};  // of an INLINE method
+    std::vector<ExprPtr> inlineBody = {};   // INLINE expr[, expr...]: answers the last
+    bool isInline = false;
   };
   struct ClassDecl {
     std::string name;
@@ -145,6 +149,7 @@ class ModuleCompiler {
   void doStatement();
   void printStatement(const char* function);
   void breakStatement();
+  void storeStatement();
   void callStatement(const char* function, std::vector<ExprPtr> args);
   void databaseCommand(const std::string& word);
   bool expressionStatement();
@@ -155,6 +160,7 @@ class ModuleCompiler {
   void classDeclaration();
   void emitClassFunction(ClassDecl& cls);
   void emitCallBlock(int record);
+  void emitInlineMethod(const ClassMethod& m);
   void methodImplementation();
 
   // --- expressions -------------------------------------------------------------------------
@@ -172,6 +178,7 @@ class ModuleCompiler {
   void emitRef(const std::string& name, SourcePos pos);
   void emitNumber(const Expr& e);
   void emitBlock(const Expr& e);
+  void emitSelf();
   void emitCall(const Expr& e, bool keep);
   void emitSend(const Expr& e);
   void emitIndex(const Expr& e);

@@ -44,7 +44,10 @@ class RuleParser {
   bool patternItem(std::vector<PatternItem>& out);
   bool resultItem(std::vector<ResultItem>& out);
   const Token* peek(size_t k = 0) const { return i_ + k < end_ ? &t_[i_ + k] : nullptr; }
-  bool op(size_t k, const char* o) const { return peek(k) && isOp(*peek(k), o); }
+  // an escaped character (raw "\\[") is a literal, never rule syntax
+  bool op(size_t k, const char* o) const {
+    return peek(k) && isOp(*peek(k), o) && peek(k)->raw.empty();
+  }
   bool ident(size_t k) const { return peek(k) && peek(k)->kind == Tok::Ident; }
 
   const TokenList& t_;

@@ -13,6 +13,9 @@ constexpr int kMaxExpansionDepth = 64;
 constexpr size_t kMaxTokens = 4'000'000;
 constexpr int kMaxIncludes = 256;
 constexpr int kMaxRuleDepth = 32;
+// tokens the expansions of one statement may produce (rules or defines that grow their input)
+constexpr size_t kMaxRuleWork = 1 << 20;
+constexpr size_t kMaxDefineTokens = 1 << 18;  // tokens of one statement after its defines
 
 struct Define {
   bool function = false;
@@ -226,10 +229,20 @@ class Preprocessor {
   void expandLine(const TokenList& line, int depth = 0) {
     TokenList toks;
     std::set<std::string> hidden;
+    if (depth == 0) defineTooLarge_ = false;
     expand(line, hidden, 0, toks);
+    if (defineTooLarge_) return;
+    if (depth == 0) ruleWork_ = 0;
+    if (ruleWork_ > kMaxRuleWork) return;  // reported once for the whole statement
     if (!rules_.empty() && rules_.applyOnce(toks)) {
       if (depth >= kMaxRuleDepth) {
         diag_.error(line[0].pos, "#command/#translate expansion nested too deeply");
+        ruleWork_ = kMaxRuleWork + 1;  // once per statement
+        return;
+      }
+      ruleWork_ += toks.size() + 1;
+      if (ruleWork_ > kMaxRuleWork) {
+        diag_.error(line[0].pos, "#command/#translate expansion too large");
         return;
       }
       TokenList part;
@@ -255,6 +268,12 @@ class Preprocessor {
   void expand(const TokenList& in, std::set<std::string>& hidden, int depth, TokenList& out) {
     for (size_t i = 0; i < in.size(); ++i) {
       const Token& t = in[i];
+      if (defineTooLarge_) return;
+      if (out.size() > kMaxDefineTokens) {  // defines that double at every level
+        if (!defineTooLarge_) diag_.error(t.pos, "#define expansion too large");
+        defineTooLarge_ = true;
+        return;
+      }
       auto it = t.kind == Tok::Ident ? defines_.find(t.raw) : defines_.end();
       if (it == defines_.end() || hidden.count(t.raw)) {
         out.push_back(t);
@@ -332,6 +351,8 @@ class Preprocessor {
   std::vector<Cond> conds_;
   TokenList out_;
   int includes_ = 0;
+  size_t ruleWork_ = 0;  // tokens produced by rules for the current statement
+  bool defineTooLarge_ = false;
 };
 
 }  // namespace

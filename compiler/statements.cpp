@@ -108,6 +108,7 @@ void ModuleCompiler::statement() {
     return callStatement("__QUIT", {});
   }
   if (p.isWord("STATIC")) return p.next(), staticDecl(false);
+  if (p.isWord("STORE")) return p.next(), storeStatement();
   if (declarationStatement()) return;
   if (p.isWord("PROCEDURE") || p.isWord("FUNCTION"))
     return p.errorHere("procedure inside a procedure");
@@ -613,6 +614,30 @@ void ModuleCompiler::returnStatement() {
   fn_->returns.push_back(emitJump(op::JUMP));
 }
 
+// STORE value TO a [, b ...]: a := b := ... := value
+void ModuleCompiler::storeStatement() {
+  SourcePos pos = p_.peek().pos;
+  ExprPtr value = p_.expression();
+  if (!value) return;
+  if (!p_.acceptWord("TO")) return p_.errorHere("expected TO after the STORE value");
+  std::vector<ExprPtr> targets;
+  do {
+    ExprPtr t = p_.expression();
+    if (!t) return;
+    if (!assignable(*t)) return p_.error(t->pos, "STORE needs variables after TO");
+    targets.push_back(std::move(t));
+  } while (p_.acceptOp(","));
+  for (size_t i = targets.size(); i-- > 0;) {
+    auto a = makeExpr(ExprKind::Assign, targets[i]->pos);
+    a->op = ":=";
+    a->left = std::move(targets[i]);
+    a->kids.push_back(std::move(value));
+    value = std::move(a);
+  }
+  lineMark(pos);
+  emitStatementExpr(*value);
+}
+
 void ModuleCompiler::breakStatement() {
   SourcePos pos = p_.peek().pos;
   ExprPtr value;
@@ -627,18 +652,47 @@ void ModuleCompiler::breakStatement() {
 
 void ModuleCompiler::doStatement() {
   Parser& p = p_;
-  const Token& name = p.peek();
-  if (name.kind != Tok::Ident) return p.errorHere("expected a procedure name after DO");
-  p.next();
-  if (isOp(p.peek(), ".") && p.peek(1).kind == Tok::Ident) p.next(), p.next();  // DO x.prg
+  const Token name = p.peek();
+  ExprPtr target;  // DO &name / DO (expr): the procedure is named at run time, through DO()
+  if (name.kind == Tok::Macro) {
+    p.next();
+    std::string var = name.text.substr(1);
+    if (!var.empty() && var.back() == '.') var.pop_back();
+    // &var: the variable's value (a local too); &var.suffix: the expanded text
+    target = makeExpr(name.macroSimple ? ExprKind::Name : ExprKind::String, name.pos);
+    target->text = name.macroSimple ? var : name.text;
+  } else if (isOp(name, "(")) {
+    target = p.expression();
+    if (!target) return;
+  } else if (name.kind != Tok::Ident) {
+    return p.errorHere("expected a procedure name after DO");
+  } else {
+    p.next();
+    if (isOp(p.peek(), ".") && p.peek(1).kind == Tok::Ident) p.next(), p.next();  // DO x.prg
+  }
   std::vector<ExprPtr> args;
   if (p.acceptWord("WITH")) {
-    args = p.expressionList();
-    if (p.failed()) return;
-    for (auto& a : args)
-      if (a && a->kind == ExprKind::Name) a->kind = ExprKind::Ref;  // DO passes variables by reference
+    do {  // DO passes variables by reference, with or without "@"
+      if (p.acceptOp("@")) {
+        const Token& v = p.peek();
+        if (v.kind != Tok::Ident) return p.errorHere("expected a variable name after '@'");
+        p.next();
+        auto r = makeExpr(ExprKind::Ref, v.pos);
+        r->text = v.text;
+        args.push_back(std::move(r));
+        continue;
+      }
+      ExprPtr a = p.expression();
+      if (!a) return;
+      if (a->kind == ExprKind::Name) a->kind = ExprKind::Ref;
+      args.push_back(std::move(a));
+    } while (p.acceptOp(","));
   }
   lineMark(name.pos);
+  if (target) {
+    args.insert(args.begin(), std::move(target));
+    return callStatement("DO", std::move(args));
+  }
   emitOp(op::PUSH_FUNCTION, callRecord(name.text));
   emitArgs(args);
   emitOp(op::DO, int(args.size()));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "lib/os/filelayer.h"
 #include "lib/os/oserror.h"
@@ -30,6 +31,16 @@ static FileHandle keep(int fd, int access, bool canRead, bool canWrite) {
   return fd;
 }
 
+// A missing directory on the way is "path not found", as Windows tells it from a missing file.
+static void setOpenError(const std::string& path) {
+  if (errno != ENOENT) return setOsErrorFromErrno();
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  struct stat st;
+  bool dirThere = stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  setOsError(dirThere ? OSERR_FILE_NOT_FOUND : OSERR_PATH_NOT_FOUND);
+}
+
 static FileHandle giveUp(int fd, uint16_t code) {
   close(fd);
   setOsError(code);
@@ -43,7 +54,7 @@ FileHandle CreateFile(const char* name, uint16_t attributes) {
   mode_t mode = (attributes & FILE_ATTR_READONLY) ? 0444 : 0666;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, mode);
   if (fd < 0) {
-    setOsErrorFromErrno();
+    setOpenError(path);
     return kNoFile;
   }
   if (refuseDirectory(fd)) return giveUp(fd, OSERR_ACCESS_DENIED);
@@ -68,7 +79,7 @@ FileHandle OpenFile(const char* name, uint16_t flags) {
     fd = open(path.c_str(), access | kOpenFlags);
   }
   if (fd < 0) {
-    setOsErrorFromErrno();
+    setOpenError(path);
     return kNoFile;
   }
   if (refuseDirectory(fd)) return giveUp(fd, OSERR_ACCESS_DENIED);

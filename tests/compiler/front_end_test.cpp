@@ -83,6 +83,23 @@ TEST(Lexer, CommentsContinuationsAndSeparators) {
   EXPECT_GE(c.record("Z"), 0);
 }
 
+TEST(Lexer, TextBlockLinesAreShownAsTheyStand) {
+  auto c = compileText(
+      "PROCEDURE P()\n"
+      " TEXT\n"
+      "  a \"b\" ; c\n"
+      " endtext\n"
+      " ? 1\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  std::vector<uint8_t> code = c.code("P");
+  int qout = c.record("QOUT");
+  std::vector<uint8_t> line = {op::PUSH_FUNCTION, uint8_t(qout), uint8_t(qout >> 8),
+                               op::PUSH_STRING, 11, ' ', ' ', 'a', ' ', '"', 'b', '"', ' ', ';',
+                               ' ', 'c', 0};
+  EXPECT_NE(std::search(code.begin(), code.end(), line.begin(), line.end()), code.end());
+  EXPECT_FALSE(compileText("PROCEDURE P()\n TEXT\n no end\n").module);
+}
+
 TEST(Lexer, KeywordsAreCaseInsensitiveAndMayBeAbbreviated) {
   auto c = compileText(
       "func F(n)\n"
@@ -154,8 +171,8 @@ TEST(ModuleWriter, EmitsRecordsFunctionsAndPcode) {
   EXPECT_NE(moduleIdFor("a/x.prg"), moduleIdFor("b/x.prg"));
   std::string cpp = writeModuleCpp(*c.module, id);
   EXPECT_NE(cpp.find("TARN_MODULE(" + id + ") = {\n    {},\n"
-                     "    ::tarn::makeNameRecord(\"HIDDEN\", &kFunction0, 1),\n"
-                     "    ::tarn::makeNameRecord(\"SHOWN\", &kFunction1, 0),\n"),
+                     "    ::tarn::makeNameRecord(\"SHOWN\", &kFunction1, 0),\n"  // the entry first
+                     "    ::tarn::makeNameRecord(\"HIDDEN\", &kFunction0, 1),\n"),
             std::string::npos)
       << cpp;
   EXPECT_NE(cpp.find("const ::tarn::Function kFunction1{nullptr, kPcode1, &tarn_module_" + id +
@@ -246,6 +263,15 @@ std::string preprocessed(const std::string& text) {
   return diag.failed() ? "ERROR " + diag.format() : out;
 }
 
+TEST(Preprocessor, DefinesThatDoubleAtEveryLevelEndWithAnError) {
+  std::string src = "#define A0 1\n";
+  for (int i = 1; i < 30; ++i)
+    src += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + "+A" +
+           std::to_string(i - 1) + "\n";
+  src += "? A29\n";
+  EXPECT_EQ(preprocessed(src), "ERROR t.prg:31:3: #define expansion too large\n");
+}
+
 TEST(Preprocessor, UserRulesRewriteStatements) {
   struct Case {
     const char* rules;
@@ -265,6 +291,9 @@ TEST(Preprocessor, UserRulesRewriteStatements) {
       {"#command OPEN <(f)> => U(<(f)>)", "OPEN (cFile)", "U( (cFile))\n"},
       {"#command DEFAULT <v> TO <d> => IF <v> == NIL ; <v> := <d> ; END", "DEFAULT x TO 1",
        "IF x == NIL\nx := 1\nEND\n"},
+      {"#command INC <v> [BY <n>] => <v> += IIf(<.n.>, <n>, 1)", "INC i",
+       "i += IIf( .F.,, 1)\n"},  // a logify marker named like the logical .N.
+      {"#xcommand GET <v> IN <a> => <v> := <a>\\[1\\]", "GET x IN a", "x := a[1]\n"},
       {"#xcommand STOP => QUIT", "stop", "QUIT\n"},
       {"#xcommand STOP => QUIT", "STOP NOW", "STOP NOW\n"},  // a command must match the whole line
       {"#translate LOOPY => LOOPY", "LOOPY", "ERROR t.prg:2:1: #command/#translate expansion nested too deeply\n"},
@@ -276,6 +305,11 @@ TEST(Preprocessor, UserRulesRewriteStatements) {
 TEST(Preprocessor, MalformedRulesAreReported) {
   EXPECT_NE(preprocessed("#command => x\n").find("a rule needs a pattern"), std::string::npos);
   EXPECT_NE(preprocessed("#command X [Y => Z\n").find("malformed rule pattern"), std::string::npos);
+  // rules that grow or multiply their own input end with one error, not a hang
+  EXPECT_EQ(preprocessed("#command X <a> => X <a> <a>\nX 1\n"),
+            "ERROR t.prg:2:1: #command/#translate expansion too large\n");
+  EXPECT_EQ(preprocessed("#command X => X ; X\nX\n"),
+            "ERROR t.prg:2:1: #command/#translate expansion nested too deeply\n");
 }
 
 }  // namespace

@@ -328,6 +328,96 @@ TEST(Pcode, ClassFunctionHasTheShapeOfTheDemonstrationForm) {
   EXPECT_EQ(c.code("TFORM1:CREATE"), m);
 }
 
+TEST(Pcode, InlineMethodIsAMethodFunctionAnsweringItsLastExpression) {
+  auto c = compileText(
+      "CLASS TBox\n"
+      "   DATA n\n"
+      "   METHOD Get(k) INLINE Tick(), ::n + k\n"
+      "ENDCLASS\n"
+      "FUNCTION Tick()\n"
+      "   RETURN NIL\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  EXPECT_EQ(c.module->records[c.record("TBOX:GET")].kind, KIND_STATIC);
+  int tick = c.record("TICK"), n = c.record("N");
+  Bytes want = {LINE, W(0), FRAME, 1, 0, SET_STATICS, W(2),
+                LINE, W(3), PUSH_FUNCTION, W(tick), DO, W(0),
+                PUSH_SYMBOL, W(n), PUSH_SELF, SEND, W(0), PUSH_LOCAL, W(1), PLUS,
+                POP_RETURN, JUMP, W(0), END_PROC};
+  EXPECT_EQ(c.code("TBOX:GET"), want);
+  EXPECT_FALSE(compileText("CLASS T\n METHOD M() INLINE 1 2\nENDCLASS\n").module);
+}
+
+TEST(Pcode, ImplicitMainMayOpenWithItsDeclarations) {
+  auto c = compileText("LOCAL x := 1\nPRIVATE p\n? x\n", {}, "dir/script.prg");
+  ASSERT_TRUE(c.module) << c.errors();
+  Bytes code = c.code("SCRIPT");
+  ASSERT_GE(code.size(), 6u);
+  EXPECT_EQ(Bytes(code.begin() + 3, code.begin() + 6), (Bytes{FRAME, 0, 1}));
+}
+
+TEST(Pcode, StoreIsAChainOfAssignments) {
+  auto a = compileText("PROCEDURE P()\n LOCAL a, b\n STORE 0 TO a, b\n");
+  auto b = compileText("PROCEDURE P()\n LOCAL a, b\n a := b := 0\n");
+  ASSERT_TRUE(a.module) << a.errors();
+  ASSERT_TRUE(b.module) << b.errors();
+  EXPECT_EQ(a.code("P"), b.code("P"));
+  EXPECT_FALSE(compileText("PROCEDURE P()\n STORE 0 TO 5\n").module);
+  EXPECT_FALSE(compileText("PROCEDURE P()\n LOCAL a\n STORE 0 a\n").module);
+}
+
+TEST(Pcode, SelfInACodeblockOfAMethodIsTheMethodsReceiver) {
+  auto c = compileText(
+      "CLASS TBag\n"
+      "   DATA n\n"
+      "   METHOD Get()\n"
+      "ENDCLASS\n"
+      "METHOD Get() CLASS TBag\n"
+      "   RETURN {|| ::n }\n"
+      "FUNCTION Plain()\n"
+      "   RETURN {|| Self }\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  int n = c.record("N");
+  Bytes want = {LINE, W(0), FRAME, 0, 1, SET_STATICS, W(2),
+                LINE, W(6), PUSH_SELF, POP_LOCAL, W(1),
+                PUSH_BLOCK, W(10), PUSH_SYMBOL, W(n), PUSH_OUTER_LOCAL, W(1), SEND, W(0), END_BLOCK,
+                DETACH_LOCALS, POP_RETURN, JUMP, W(0), END_PROC};
+  EXPECT_EQ(c.code("TBAG:GET"), want);
+  Bytes plain = {LINE, W(0), SET_STATICS, W(2), LINE, W(8), PUSH_BLOCK, W(2), PUSH_SELF,
+                 END_BLOCK, POP_RETURN, JUMP, W(0), END_PROC};
+  EXPECT_EQ(c.code("PLAIN"), plain);
+}
+
+TEST(Pcode, DoWithANameKnownAtRunTimeCallsDo) {
+  const char* pairs[][2] = {
+      {"DO &cP WITH n, @m", "Do(cP, @n, @m)"},
+      {"DO (cP + \"X\") WITH n", "Do(cP + \"X\", @n)"},
+      {"DO &cP.X", "Do(\"&CP.X\")"},
+      {"DO Job WITH @n, 1", "Job(@n, 1)"},
+  };
+  for (const auto& pr : pairs) {
+    std::string head = "PROCEDURE P()\n LOCAL cP, n, m\n ";
+    auto a = compileText(head + pr[0] + "\n");
+    auto b = compileText(head + pr[1] + "\n");
+    ASSERT_TRUE(a.module) << pr[0] << a.errors();
+    ASSERT_TRUE(b.module) << pr[1] << b.errors();
+    EXPECT_EQ(a.code("P"), b.code("P")) << pr[0];
+  }
+}
+
+TEST(Pcode, TheFirstPublicProcedureIsRecordOne) {
+  const char* sources[] = {
+      "INIT PROCEDURE Start()\nRETURN\nPROCEDURE Main()\nRETURN\n",
+      "STATIC FUNCTION Helper()\nRETURN 1\n"
+      "EXIT PROCEDURE Stop()\nRETURN\nPROCEDURE Main()\nRETURN\n",
+      "CLASS TFoo\nENDCLASS\nPROCEDURE Main()\nRETURN\n",
+  };
+  for (const char* src : sources) {
+    auto c = compileText(src);
+    ASSERT_TRUE(c.module) << c.errors();
+    EXPECT_EQ(c.module->records[1].name, "MAIN") << src;
+  }
+}
+
 TEST(Pcode, RecordKindsAndImplicitMain) {
   auto c = compileText(
       "? 1\n"

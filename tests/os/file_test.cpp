@@ -99,6 +99,8 @@ TEST_F(FileLayerTest, OpenFailuresGiveWin32Codes) {
   } cases[] = {
       {path("missing"), OSERR_FILE_NOT_FOUND},
       {path("plain/inner"), OSERR_PATH_NOT_FOUND},
+      {path("nodir/inner"), OSERR_PATH_NOT_FOUND},
+      {path("nodir/deeper/inner"), OSERR_PATH_NOT_FOUND},
       {path("sub"), OSERR_ACCESS_DENIED},
       {tooLong, OSERR_FILENAME_TOO_LONG},
   };
@@ -108,6 +110,8 @@ TEST_F(FileLayerTest, OpenFailuresGiveWin32Codes) {
   }
   EXPECT_EQ(CreateFile(path("sub").c_str(), 0), kNoFile);
   EXPECT_EQ(LastFileError(), OSERR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFile(path("nodir/new").c_str(), 0), kNoFile);
+  EXPECT_EQ(LastFileError(), OSERR_PATH_NOT_FOUND);
   EXPECT_EQ(CreateFile(tooLong.c_str(), 0), kNoFile);
   EXPECT_EQ(LastFileError(), OSERR_FILENAME_TOO_LONG);
   EXPECT_FALSE(std::filesystem::exists(tooLong.substr(0, kMaxFileName)));

@@ -70,8 +70,8 @@ TEST_F(OpenWithDefaultsTest, FailuresFillTheErrorDescriptor) {
     const char* tried;
   } cases[] = {
       {"NADA", 0, 21, OSERR_FILE_NOT_FOUND, "NADA.dbf"},
-      {"no/dir/NADA", OPEN_CREATE, 20, OSERR_FILE_NOT_FOUND, "no/dir/NADA.dbf"},
-      {"no/dir/NADA", OPEN_APPEND, 20, OSERR_FILE_NOT_FOUND, "no/dir/NADA.dbf"},
+      {"no/dir/NADA", OPEN_CREATE, 20, OSERR_PATH_NOT_FOUND, "no/dir/NADA.dbf"},
+      {"no/dir/NADA", OPEN_APPEND, 20, OSERR_PATH_NOT_FOUND, "no/dir/NADA.dbf"},
   };
   for (const Case& c : cases) {
     ErrorInfo info;

@@ -9,6 +9,7 @@ if(DEFINED EXE)
 else()
   set(cmd ${TARN} run ${modules})
 endif()
+file(MAKE_DIRECTORY ${WORKDIR})
 execute_process(COMMAND ${cmd}
                 WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
