@@ -1,6 +1,6 @@
 // CLASS ... ENDCLASS declarations, their class functions and METHOD bodies.
 #include "compiler/module_compiler.h"
-#include "compiler/opcodes.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 
@@ -151,16 +151,16 @@ void ModuleCompiler::emitInlineMethod(const ClassMethod& m) {
   lineMark(m.pos);
   for (size_t i = 0; i + 1 < m.inlineBody.size(); ++i) emitStatementExpr(*m.inlineBody[i]);
   emitExpr(*m.inlineBody.back());
-  emit(op::POP_RETURN);
-  fn_->returns.push_back(emitJump(op::JUMP));
+  emit(OP_POP_RETURN);
+  fn_->returns.push_back(emitJump(OP_JUMP));
   endFunction();
 }
 
 // {|| f()}: a block calling a function without arguments.
 void ModuleCompiler::emitCallBlock(int record) {
-  const uint8_t body[] = {op::PUSH_FUNCTION, uint8_t(record & 0xFF), uint8_t(record >> 8),
-                          op::CALL, 0, 0, op::END_BLOCK};
-  emitOp(op::PUSH_BLOCK, int(sizeof body));
+  const uint8_t body[] = {OP_PUSH_FUNCTION, uint8_t(record & 0xFF), uint8_t(record >> 8),
+                          OP_CALL, 0, 0, OP_END_BLOCK};
+  emitOp(OP_PUSH_BLOCK, int(sizeof body));
   code_->insert(code_->end(), body, body + sizeof body);
 }
 
@@ -169,53 +169,53 @@ void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
   beginFunction(cls.name, cls.pos);
   lineMark(cls.pos);
   int k = cls.staticIndex;
-  emitOp(op::PUSH_STATIC, k);
-  emit(op::PUSH_NIL);
-  emit(op::EXACT_EQUAL);
-  size_t defined = emitJump(op::JUMP_FALSE);
+  emitOp(OP_PUSH_STATIC, k);
+  emit(OP_PUSH_NIL);
+  emit(OP_EXACT_EQUAL);
+  size_t defined = emitJump(OP_JUMP_FALSE);
 
-  emitOp(op::PUSH_FUNCTION, callRecord("__CLASSDEF"));
+  emitOp(OP_PUSH_FUNCTION, callRecord("__CLASSDEF"));
   emitString(cls.name);
   emitCallBlock(callRecord(cls.name));
   if (cls.parent.empty()) {
-    emit(op::PUSH_NIL);
+    emit(OP_PUSH_NIL);
   } else {
-    emitOp(op::PUSH_FUNCTION, callRecord(cls.parent));
-    emitOp(op::CALL, 0);
+    emitOp(OP_PUSH_FUNCTION, callRecord(cls.parent));
+    emitOp(OP_CALL, 0);
   }
-  emitOp(op::CALL, 3);
-  emitOp(op::POP_STATIC, k);
+  emitOp(OP_CALL, 3);
+  emitOp(OP_POP_STATIC, k);
 
   for (const ClassData& d : cls.data) {
-    emitOp(op::PUSH_FUNCTION, callRecord("__CLASSDAT"));
-    emitOp(op::PUSH_STATIC, k);
+    emitOp(OP_PUSH_FUNCTION, callRecord("__CLASSDAT"));
+    emitOp(OP_PUSH_STATIC, k);
     emitInteger(d.kind, cls.pos);
     emitInteger(d.scope, cls.pos);
     for (const std::string& n : d.names) emitString(n);
-    emitOp(op::ARRAY_BUILD, int(d.names.size()));
+    emitOp(OP_ARRAY_BUILD, int(d.names.size()));
     emitValueOrNil(d.init.get());
-    emitOp(op::DO, 5);
+    emitOp(OP_DO, 5);
   }
   for (const ClassMethod& m : cls.methods) {
-    emitOp(op::PUSH_FUNCTION, callRecord("__CLASSMET"));
-    emitOp(op::PUSH_STATIC, k);
+    emitOp(OP_PUSH_FUNCTION, callRecord("__CLASSMET"));
+    emitOp(OP_PUSH_STATIC, k);
     emitInteger(m.kind, cls.pos);
     emitInteger(m.scope, cls.pos);
     emitString(m.message);
     emitCallBlock(callRecord(m.function));
     emitString(m.function);
-    emitOp(op::DO, 6);
+    emitOp(OP_DO, 6);
   }
   if (!cls.publics.empty()) {
-    for (const std::string& n : cls.publics) emitOp(op::PUSH_SYMBOL, publicRecord(n));
-    emitOp(op::PUBLIC, int(cls.publics.size()));
+    for (const std::string& n : cls.publics) emitOp(OP_PUSH_SYMBOL, publicRecord(n));
+    emitOp(OP_PUBLIC, int(cls.publics.size()));
   }
   patchJump(defined, here(), cls.pos);
-  emitOp(op::PUSH_FUNCTION, callRecord("__CLASSOBJ"));
-  emitOp(op::PUSH_STATIC, k);
-  emitOp(op::CALL, 1);
-  emit(op::POP_RETURN);
-  fn_->returns.push_back(emitJump(op::JUMP));
+  emitOp(OP_PUSH_FUNCTION, callRecord("__CLASSOBJ"));
+  emitOp(OP_PUSH_STATIC, k);
+  emitOp(OP_CALL, 1);
+  emit(OP_POP_RETURN);
+  fn_->returns.push_back(emitJump(OP_JUMP));
   endFunction();
 }
 

@@ -3,7 +3,7 @@
 
 #include "compiler/inline_table.h"
 #include "compiler/module_compiler.h"
-#include "compiler/opcodes.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 namespace {
@@ -12,11 +12,11 @@ uint8_t binaryOpcode(const std::string& o) {
   static const struct {
     const char* text;
     uint8_t code;
-  } kOps[] = {{"+", op::PLUS},          {"-", op::MINUS},          {"*", op::MULT},
-              {"/", op::DIVIDE},        {"%", op::MODULUS},        {"^", op::POWER},
-              {"=", op::EQUAL},         {"==", op::EXACT_EQUAL},   {"<>", op::NOT_EQUAL},
-              {"<", op::LESS},          {"<=", op::LESS_EQUAL},    {">", op::GREATER},
-              {">=", op::GREATER_EQUAL}, {"$", op::INSTRING}};
+  } kOps[] = {{"+", OP_PLUS},          {"-", OP_MINUS},          {"*", OP_MULT},
+              {"/", OP_DIVIDE},        {"%", OP_MODULUS},        {"^", OP_POWER},
+              {"=", OP_EQUAL},         {"==", OP_EXACT_EQUAL},   {"<>", OP_NOT_EQUAL},
+              {"<", OP_LESS},          {"<=", OP_LESS_EQUAL},    {">", OP_GREATER},
+              {">=", OP_GREATER_EQUAL}, {"$", OP_INSTRING}};
   for (const auto& e : kOps)
     if (o == e.text) return e.code;
   return 0;
@@ -79,19 +79,19 @@ void ModuleCompiler::emitName(const Expr& e) {
   VarRef v = resolve(e.text, e.pos);
   if (v.kind == VarKind::Undeclared && (e.text == "SELF" || e.text == "SUPER")) {
     if (e.text == "SELF") return emitSelf();
-    emit(op::PUSH_SUPER);
+    emit(OP_PUSH_SUPER);
     return;
   }
   switch (v.kind) {
-    case VarKind::Local: return emitOp(op::PUSH_LOCAL, v.index);
-    case VarKind::OuterLocal: return emitOp(op::PUSH_OUTER_LOCAL, v.index);
-    case VarKind::Static: return emitOp(op::PUSH_STATIC, v.index);
-    case VarKind::Field: return emitOp(op::PUSH_FIELD, v.index);
+    case VarKind::Local: return emitOp(OP_PUSH_LOCAL, v.index);
+    case VarKind::OuterLocal: return emitOp(OP_PUSH_OUTER_LOCAL, v.index);
+    case VarKind::Static: return emitOp(OP_PUSH_STATIC, v.index);
+    case VarKind::Field: return emitOp(OP_PUSH_FIELD, v.index);
     case VarKind::AliasField:
-      emitOp(op::PUSH_ALIAS, publicRecord(v.alias));
-      return emitOp(op::PUSH_ALIAS_FIELD, v.index);
-    case VarKind::Memvar: return emitOp(op::PUSH_MEMVAR, v.index);
-    case VarKind::Undeclared: return emitOp(op::PUSH_VARIABLE, v.index);
+      emitOp(OP_PUSH_ALIAS, publicRecord(v.alias));
+      return emitOp(OP_PUSH_ALIAS_FIELD, v.index);
+    case VarKind::Memvar: return emitOp(OP_PUSH_MEMVAR, v.index);
+    case VarKind::Undeclared: return emitOp(OP_PUSH_VARIABLE, v.index);
   }
 }
 
@@ -99,11 +99,11 @@ void ModuleCompiler::emitRef(const std::string& name, SourcePos pos) {
   VarRef v = resolve(name, pos);
   if (v.index < 0) return p_.error(pos, name + " cannot be passed by reference");
   switch (v.kind) {
-    case VarKind::Local: return emitOp(op::PUSH_LOCAL_REF, v.index);
-    case VarKind::OuterLocal: return emitOp(op::PUSH_OUTER_LOCAL_REF, v.index);
-    case VarKind::Static: return emitOp(op::PUSH_STATIC_REF, v.index);
+    case VarKind::Local: return emitOp(OP_PUSH_LOCAL_REF, v.index);
+    case VarKind::OuterLocal: return emitOp(OP_PUSH_OUTER_LOCAL_REF, v.index);
+    case VarKind::Static: return emitOp(OP_PUSH_STATIC_REF, v.index);
     case VarKind::Memvar:
-    case VarKind::Undeclared: return emitOp(op::PUSH_MEMVAR_REF, v.index);
+    case VarKind::Undeclared: return emitOp(OP_PUSH_MEMVAR_REF, v.index);
     case VarKind::Field:
     case VarKind::AliasField: p_.error(pos, "a field cannot be passed by reference"); return;
   }
@@ -116,15 +116,15 @@ void ModuleCompiler::emitStoreTop(const Expr& t) {
       VarRef v = resolve(t.text, t.pos);
       if (v.index < 0) return p_.error(t.pos, "cannot assign to " + t.text);
       switch (v.kind) {
-        case VarKind::Local: return emitOp(op::POP_LOCAL, v.index);
-        case VarKind::OuterLocal: return emitOp(op::POP_OUTER_LOCAL, v.index);
-        case VarKind::Static: return emitOp(op::POP_STATIC, v.index);
-        case VarKind::Field: return emitOp(op::POP_FIELD, v.index);
+        case VarKind::Local: return emitOp(OP_POP_LOCAL, v.index);
+        case VarKind::OuterLocal: return emitOp(OP_POP_OUTER_LOCAL, v.index);
+        case VarKind::Static: return emitOp(OP_POP_STATIC, v.index);
+        case VarKind::Field: return emitOp(OP_POP_FIELD, v.index);
         case VarKind::AliasField:
-          emitOp(op::PUSH_ALIAS, publicRecord(v.alias));
-          return emitOp(op::POP_ALIAS_FIELD, v.index);
+          emitOp(OP_PUSH_ALIAS, publicRecord(v.alias));
+          return emitOp(OP_POP_ALIAS_FIELD, v.index);
         case VarKind::Memvar:
-        case VarKind::Undeclared: return emitOp(op::POP_MEMVAR, v.index);
+        case VarKind::Undeclared: return emitOp(OP_POP_MEMVAR, v.index);
       }
       return;
     }
@@ -133,18 +133,18 @@ void ModuleCompiler::emitStoreTop(const Expr& t) {
       for (size_t i = 0; i + 1 < t.kids.size(); ++i) {
         const Expr& ix = *t.kids[i];
         if (ix.kind == ExprKind::Number && ix.isInt && ix.ival >= 0 && ix.ival <= 9999) {
-          emitOp(op::ARRAY_GET_AT, int(ix.ival));
+          emitOp(OP_ARRAY_GET_AT, int(ix.ival));
         } else {
           emitExpr(ix);
-          emit(op::ARRAY_GET);
+          emit(OP_ARRAY_GET);
         }
       }
       const Expr& last = *t.kids.back();
       if (last.kind == ExprKind::Number && last.isInt && last.ival >= 0 && last.ival <= 9999) {
-        emitOp(op::ARRAY_PUT_AT, int(last.ival));
+        emitOp(OP_ARRAY_PUT_AT, int(last.ival));
       } else {
         emitExpr(last);
-        emit(op::ARRAY_PUT);
+        emit(OP_ARRAY_PUT);
       }
       return;
     }
@@ -155,16 +155,16 @@ void ModuleCompiler::emitStoreTop(const Expr& t) {
       // (n)->x := v : the value moves under the selected area and back
       emitExpr(a);
       emitString(right.text);
-      emit(op::MACRO_POP_ALIASED);
+      emit(OP_MACRO_POP_ALIASED);
       return;
     }
     case ExprKind::Macro:
       emitMacroText(t);
-      emit(op::MACRO_POP);
+      emit(OP_MACRO_POP);
       return;
     case ExprKind::MacroExpr:
       emitExpr(*t.left);
-      emit(op::MACRO_POP);
+      emit(OP_MACRO_POP);
       return;
     default:
       p_.error(t.pos, "cannot assign to this expression");
@@ -203,7 +203,7 @@ void ModuleCompiler::emitMacroText(const Expr& m) {
 
 void ModuleCompiler::emitValueOrNil(const Expr* e) {
   if (e) emitExpr(*e);
-  else emit(op::PUSH_NIL);
+  else emit(OP_PUSH_NIL);
 }
 
 void ModuleCompiler::emitArg(const Expr* a) {
@@ -218,12 +218,12 @@ void ModuleCompiler::emitArgs(const std::vector<ExprPtr>& args) {
 
 void ModuleCompiler::emitNumber(const Expr& e) {
   if (e.isInt && e.ival >= -32768 && e.ival <= 32767 && double(e.ival) == e.num) {
-    if (e.ival == 0) return emit(op::PUSH_ZERO);
-    if (e.ival == 1) return emit(op::PUSH_ONE);
-    if (e.ival >= 2 && e.ival <= 9999) return emitOp(op::PUSH_WORD, int(e.ival));
-    return emitOp(op::PUSH_INT, int(e.ival));
+    if (e.ival == 0) return emit(OP_PUSH_ZERO);
+    if (e.ival == 1) return emit(OP_PUSH_ONE);
+    if (e.ival >= 2 && e.ival <= 9999) return emitOp(OP_PUSH_WORD, int(e.ival));
+    return emitOp(OP_PUSH_INT, int(e.ival));
   }
-  emit(op::PUSH_DOUBLE);
+  emit(OP_PUSH_DOUBLE);
   emit(uint8_t(std::min(e.width, 255)));
   emit(uint8_t(std::min(e.decimals, 255)));
   uint64_t bits;
@@ -237,7 +237,7 @@ static const char kMethodSelf[] = "SELF$";
 // Self: inside a codeblock written in a method, the method's receiver (as its locals are).
 void ModuleCompiler::emitSelf() {
   if (blocks_.empty() || !fn_ || fn_->name.find(':') == std::string::npos || inStaticInit_)
-    return emit(op::PUSH_SELF);
+    return emit(OP_PUSH_SELF);
   int k = 0;
   for (const Local& l : fn_->locals)
     if (l.name == kMethodSelf) k = l.index;
@@ -246,7 +246,7 @@ void ModuleCompiler::emitSelf() {
     fn_->locals.push_back({kMethodSelf, k});
   }
   for (BlockScope& b : blocks_) b.outer = b.methodSelf = true;
-  emitOp(op::PUSH_OUTER_LOCAL, k);
+  emitOp(OP_PUSH_OUTER_LOCAL, k);
 }
 
 void ModuleCompiler::emitBlock(const Expr& e) {
@@ -256,15 +256,15 @@ void ModuleCompiler::emitBlock(const Expr& e) {
   code_ = &body;
   blocks_.push_back({e.params, false});
   if (!e.params.empty()) {
-    emit(op::FRAME);
+    emit(OP_FRAME);
     emit(uint8_t(e.params.size()));
     emit(0);
   }
   for (size_t i = 0; i < e.kids.size(); ++i) {
-    if (i > 0) emit(op::POP);
+    if (i > 0) emit(OP_POP);
     emitExpr(*e.kids[i]);
   }
-  emit(op::END_BLOCK);
+  emit(OP_END_BLOCK);
   bool outer = blocks_.back().outer;
   bool methodSelf = blocks_.back().methodSelf;
   blocks_.pop_back();
@@ -273,23 +273,23 @@ void ModuleCompiler::emitBlock(const Expr& e) {
   if (methodSelf && blocks_.empty()) {  // the method's frame: fill the hidden local first
     for (const Local& l : fn_->locals)
       if (l.name == kMethodSelf) {
-        emit(op::PUSH_SELF);
-        emitOp(op::POP_LOCAL, l.index);
+        emit(OP_PUSH_SELF);
+        emitOp(OP_POP_LOCAL, l.index);
       }
   }
-  emitOp(op::PUSH_BLOCK, int(body.size()));
+  emitOp(OP_PUSH_BLOCK, int(body.size()));
   code_->insert(code_->end(), body.begin(), body.end());
-  if (outer) emit(op::DETACH_LOCALS);
+  if (outer) emit(OP_DETACH_LOCALS);
 }
 
 void ModuleCompiler::emitCall(const Expr& e, bool keep) {
   if (e.left) {  // &name(...) / &(expr)(...)
     if (e.left->kind == ExprKind::Macro) emitMacroText(*e.left);
     else emitExpr(*e.left->left);
-    emit(op::MACRO_SYMBOL);
-    emit(op::PUSH_NIL);
+    emit(OP_MACRO_SYMBOL);
+    emit(OP_PUSH_NIL);
     emitArgs(e.kids);
-    emitOp(keep ? op::CALL : op::DO, int(e.kids.size()));
+    emitOp(keep ? OP_CALL : OP_DO, int(e.kids.size()));
     return;
   }
   const InlineFunction* in = findInline(e.text);
@@ -299,10 +299,10 @@ void ModuleCompiler::emitCall(const Expr& e, bool keep) {
       p_.error(e.pos, "wrong number of arguments for " + std::string(in->name) + "()");
       return;
     }
-    if (in->opcode[0] == op::EVAL_BLOCK) {
-      emitOp(op::PUSH_SYMBOL, publicRecord("EVAL"));
+    if (in->opcode[0] == OP_EVAL_BLOCK) {
+      emitOp(OP_PUSH_SYMBOL, publicRecord("EVAL"));
       emitArgs(e.kids);
-      emitOp(op::EVAL_BLOCK, n - 1);
+      emitOp(OP_EVAL_BLOCK, n - 1);
     } else {
       for (const auto& a : e.kids) {
         if (a && a->kind == ExprKind::Ref)
@@ -311,30 +311,30 @@ void ModuleCompiler::emitCall(const Expr& e, bool keep) {
       }
       emit(in->opcode[n - in->minArgs]);
     }
-    if (!keep && in->opcode[0] != op::BREAK) emit(op::POP);
+    if (!keep && in->opcode[0] != OP_BREAK) emit(OP_POP);
     return;
   }
-  emitOp(op::PUSH_FUNCTION, callRecord(e.text));
+  emitOp(OP_PUSH_FUNCTION, callRecord(e.text));
   emitArgs(e.kids);
-  emitOp(keep ? op::CALL : op::DO, int(e.kids.size()));
+  emitOp(keep ? OP_CALL : OP_DO, int(e.kids.size()));
 }
 
 void ModuleCompiler::emitSend(const Expr& e) {
-  emitOp(op::PUSH_SYMBOL, publicRecord(e.text));
+  emitOp(OP_PUSH_SYMBOL, publicRecord(e.text));
   if (e.left) emitExpr(*e.left);
-  else emit(op::PUSH_WITH_OBJECT);
+  else emit(OP_PUSH_WITH_OBJECT);
   emitArgs(e.kids);
-  emitOp(op::SEND, int(e.kids.size()));
+  emitOp(OP_SEND, int(e.kids.size()));
 }
 
 void ModuleCompiler::emitIndex(const Expr& e) {
   emitExpr(*e.left);
   for (const auto& ix : e.kids) {
     if (ix->kind == ExprKind::Number && ix->isInt && ix->ival >= 0 && ix->ival <= 9999) {
-      emitOp(op::ARRAY_GET_AT, int(ix->ival));
+      emitOp(OP_ARRAY_GET_AT, int(ix->ival));
     } else {
       emitExpr(*ix);
-      emit(op::ARRAY_GET);
+      emit(OP_ARRAY_GET);
     }
   }
 }
@@ -342,22 +342,22 @@ void ModuleCompiler::emitIndex(const Expr& e) {
 // alias->name read or (store) written, where the alias is a name or a macro, or the
 // name a macro; false for an expression alias, which each side handles itself.
 bool ModuleCompiler::emitAliasedName(const Expr& a, const Expr& right, bool store) {
-  const uint8_t aliasField = store ? op::POP_ALIAS_FIELD : op::PUSH_ALIAS_FIELD;
+  const uint8_t aliasField = store ? OP_POP_ALIAS_FIELD : OP_PUSH_ALIAS_FIELD;
   if (right.kind == ExprKind::Macro) {
     if (a.kind == ExprKind::Name) emitString(a.text);
     else emitExpr(a);
     emitMacroText(right);
-    emit(store ? op::MACRO_POP_ALIASED : op::MACRO_PUSH_ALIASED);
+    emit(store ? OP_MACRO_POP_ALIASED : OP_MACRO_PUSH_ALIASED);
   } else if (a.kind == ExprKind::Name && isMemvarAlias(a.text)) {
-    emitOp(store ? op::POP_MEMVAR : op::PUSH_MEMVAR, publicRecord(right.text));
+    emitOp(store ? OP_POP_MEMVAR : OP_PUSH_MEMVAR, publicRecord(right.text));
   } else if (a.kind == ExprKind::Name && isFieldAlias(a.text)) {
-    emitOp(store ? op::POP_FIELD : op::PUSH_FIELD, publicRecord(right.text));
+    emitOp(store ? OP_POP_FIELD : OP_PUSH_FIELD, publicRecord(right.text));
   } else if (a.kind == ExprKind::Name) {
-    emitOp(op::PUSH_ALIAS, publicRecord(a.text));
+    emitOp(OP_PUSH_ALIAS, publicRecord(a.text));
     emitOp(aliasField, publicRecord(right.text));
   } else if (a.kind == ExprKind::Macro) {
     emitMacroText(a);
-    emit(op::MACRO_ALIAS);
+    emit(OP_MACRO_ALIAS);
     emitOp(aliasField, publicRecord(right.text));
   } else {
     return false;
@@ -369,19 +369,19 @@ void ModuleCompiler::emitAlias(const Expr& e) {
   const Expr& a = *e.left;
   const Expr& right = *e.kids[0];
   if (e.flag) {  // alias->( expressions )
-    if (a.kind == ExprKind::Name) emitOp(op::PUSH_ALIAS, publicRecord(a.text));
-    else if (a.kind == ExprKind::Macro) emitMacroText(a), emit(op::MACRO_ALIAS);
+    if (a.kind == ExprKind::Name) emitOp(OP_PUSH_ALIAS, publicRecord(a.text));
+    else if (a.kind == ExprKind::Macro) emitMacroText(a), emit(OP_MACRO_ALIAS);
     else emitExpr(a);
-    emit(op::ALIAS_SELECT);
+    emit(OP_ALIAS_SELECT);
     emitExpr(right);
-    emit(op::ALIAS_RESTORE);
+    emit(OP_ALIAS_RESTORE);
     return;
   }
   if (emitAliasedName(a, right, false)) return;
   emitExpr(a);
-  emit(op::ALIAS_SELECT);
-  emitOp(op::PUSH_FIELD, publicRecord(right.text));
-  emit(op::ALIAS_RESTORE);
+  emit(OP_ALIAS_SELECT);
+  emitOp(OP_PUSH_FIELD, publicRecord(right.text));
+  emit(OP_ALIAS_RESTORE);
 }
 
 void ModuleCompiler::emitAssign(const Expr& e, bool keep) {
@@ -390,44 +390,44 @@ void ModuleCompiler::emitAssign(const Expr& e, bool keep) {
   if (!assignable(target)) return p_.error(target.pos, "cannot assign to this expression");
   uint8_t arith = e.op == ":=" ? 0 : binaryOpcode(e.op.substr(0, e.op.size() - 1));
   if (target.kind == ExprKind::Send) {
-    emitOp(op::PUSH_SYMBOL, publicRecord("_" + target.text));
+    emitOp(OP_PUSH_SYMBOL, publicRecord("_" + target.text));
     if (target.left) emitExpr(*target.left);
-    else emit(op::PUSH_WITH_OBJECT);
+    else emit(OP_PUSH_WITH_OBJECT);
     if (!target.kids.empty()) return p_.error(target.pos, "cannot assign to a message with arguments");
     if (arith) emitSend(target);
     emitExpr(value);
     if (arith) emit(arith);
-    emitOp(op::SEND, 1);
-    if (!keep) emit(op::POP);
+    emitOp(OP_SEND, 1);
+    if (!keep) emit(OP_POP);
     return;
   }
   if (arith) emitExpr(target);
   emitExpr(value);
   if (arith) emit(arith);
-  if (keep) emit(op::DUP);
+  if (keep) emit(OP_DUP);
   emitStoreTop(target);
 }
 
 void ModuleCompiler::emitIncDec(const Expr& e, bool keep) {
   const Expr& target = *e.left;
   if (!assignable(target)) return p_.error(target.pos, "++ and -- need a variable");
-  uint8_t step = e.op == "++" ? op::INC : op::DEC;
+  uint8_t step = e.op == "++" ? OP_INC : OP_DEC;
   if (target.kind == ExprKind::Send) {
     if (!target.kids.empty()) return p_.error(target.pos, "cannot assign to a message with arguments");
-    emitOp(op::PUSH_SYMBOL, publicRecord("_" + target.text));
+    emitOp(OP_PUSH_SYMBOL, publicRecord("_" + target.text));
     if (target.left) emitExpr(*target.left);
-    else emit(op::PUSH_WITH_OBJECT);
+    else emit(OP_PUSH_WITH_OBJECT);
     emitSend(target);
     emit(step);
-    emitOp(op::SEND, 1);
-    if (!keep) return emit(op::POP);
-    if (!e.flag) emit(step == op::INC ? op::DEC : op::INC);  // postfix answers the old value
+    emitOp(OP_SEND, 1);
+    if (!keep) return emit(OP_POP);
+    if (!e.flag) emit(step == OP_INC ? OP_DEC : OP_INC);  // postfix answers the old value
     return;
   }
   emitExpr(target);
-  if (keep && !e.flag) emit(op::DUP);
+  if (keep && !e.flag) emit(OP_DUP);
   emit(step);
-  if (keep && e.flag) emit(op::DUP);
+  if (keep && e.flag) emit(OP_DUP);
   emitStoreTop(target);
 }
 
@@ -438,21 +438,21 @@ void ModuleCompiler::emitStatementExpr(const Expr& e) {
     case ExprKind::Call: return emitCall(e, false);
     default:
       emitExpr(e);
-      emit(op::POP);
+      emit(OP_POP);
   }
 }
 
 void ModuleCompiler::emitExpr(const Expr& e) {
   if (p_.failed()) return;
   switch (e.kind) {
-    case ExprKind::Nil: return emit(op::PUSH_NIL);
+    case ExprKind::Nil: return emit(OP_PUSH_NIL);
     case ExprKind::Number: return emitNumber(e);
     case ExprKind::String: return emitString(e.text);
-    case ExprKind::Logical: return emit(e.flag ? op::PUSH_TRUE : op::PUSH_FALSE);
+    case ExprKind::Logical: return emit(e.flag ? OP_PUSH_TRUE : OP_PUSH_FALSE);
     case ExprKind::Array:
       if (e.kids.size() > 65535) return p_.error(e.pos, "array literal too long");
       for (const auto& k : e.kids) emitValueOrNil(k.get());
-      return emitOp(op::ARRAY_BUILD, int(e.kids.size()));
+      return emitOp(OP_ARRAY_BUILD, int(e.kids.size()));
     case ExprKind::Block: return emitBlock(e);
     case ExprKind::Name: return emitName(e);
     case ExprKind::Ref: return p_.error(e.pos, "'@' is only allowed for arguments");
@@ -460,7 +460,7 @@ void ModuleCompiler::emitExpr(const Expr& e) {
     case ExprKind::Call: return emitCall(e, true);
     case ExprKind::List:
       for (size_t i = 0; i < e.kids.size(); ++i) {
-        if (i > 0) emit(op::POP);
+        if (i > 0) emit(OP_POP);
         emitExpr(*e.kids[i]);
       }
       return;
@@ -473,31 +473,31 @@ void ModuleCompiler::emitExpr(const Expr& e) {
       return emit(binaryOpcode(e.op));
     case ExprKind::Negate:
       emitExpr(*e.left);
-      return emit(op::NEGATE);
+      return emit(OP_NEGATE);
     case ExprKind::Not:
       emitExpr(*e.left);
-      return emit(op::NOT);
+      return emit(OP_NOT);
     case ExprKind::And:
     case ExprKind::Or: {
       emitExpr(*e.left);
-      size_t j = emitJump(e.kind == ExprKind::And ? op::JUMP_FALSE_KEEP : op::JUMP_TRUE_KEEP);
+      size_t j = emitJump(e.kind == ExprKind::And ? OP_JUMP_FALSE_KEEP : OP_JUMP_TRUE_KEEP);
       emitExpr(*e.kids[0]);
       return patchJump(j, here(), e.pos);
     }
     case ExprKind::IncDec: return emitIncDec(e, true);
     case ExprKind::Self: return emitSelf();
-    case ExprKind::Super: return emit(op::PUSH_SUPER);
+    case ExprKind::Super: return emit(OP_PUSH_SUPER);
     case ExprKind::Macro:
       emitMacroText(e);
-      return emit(op::MACRO_PUSH);
+      return emit(OP_MACRO_PUSH);
     case ExprKind::MacroExpr:
       emitExpr(*e.left);
-      return emit(op::MACRO_PUSH);
+      return emit(OP_MACRO_PUSH);
     case ExprKind::Iif: {
       emitValueOrNil(e.kids[0].get());
-      size_t f = emitJump(op::JUMP_FALSE);
+      size_t f = emitJump(OP_JUMP_FALSE);
       emitValueOrNil(e.kids[1].get());
-      size_t end = emitJump(op::JUMP);
+      size_t end = emitJump(OP_JUMP);
       patchJump(f, here(), e.pos);
       emitValueOrNil(e.kids[2].get());
       return patchJump(end, here(), e.pos);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "compiler/opcodes.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 namespace {
@@ -189,10 +189,10 @@ void ModuleCompiler::jumpBack(uint8_t op, size_t target, SourcePos pos) {
 }
 
 void ModuleCompiler::emitInteger(int64_t v, SourcePos pos) {
-  if (v == 0) return emit(op::PUSH_ZERO);
-  if (v == 1) return emit(op::PUSH_ONE);
-  if (v >= 2 && v <= 9999) return emitOp(op::PUSH_WORD, int(v));
-  if (v >= -32768 && v <= 32767) return emitOp(op::PUSH_INT, int(v));
+  if (v == 0) return emit(OP_PUSH_ZERO);
+  if (v == 1) return emit(OP_PUSH_ONE);
+  if (v >= 2 && v <= 9999) return emitOp(OP_PUSH_WORD, int(v));
+  if (v >= -32768 && v <= 32767) return emitOp(OP_PUSH_INT, int(v));
   Expr e;
   e.kind = ExprKind::Number;
   e.num = double(v);
@@ -201,19 +201,19 @@ void ModuleCompiler::emitInteger(int64_t v, SourcePos pos) {
 }
 
 void ModuleCompiler::emitString(const std::string& bytes) {
-  if (bytes.empty()) return emit(op::PUSH_EMPTY_STRING);
+  if (bytes.empty()) return emit(OP_PUSH_EMPTY_STRING);
   for (size_t at = 0; at < bytes.size(); at += 255) {
     size_t n = std::min<size_t>(255, bytes.size() - at);
-    emit(op::PUSH_STRING);
+    emit(OP_PUSH_STRING);
     emit(uint8_t(n));
     for (size_t i = 0; i < n; ++i) emit(uint8_t(bytes[at + i]));
     emit(0);
-    if (at > 0) emit(op::PLUS);
+    if (at > 0) emit(OP_PLUS);
   }
   for (size_t i = 0; i + 1 < bytes.size(); ++i) {
     unsigned char c = (unsigned char)bytes[i + 1];
     if (bytes[i] == '&' && (std::isalpha(c) || c == '_')) {
-      emit(op::MACRO_TEXT);
+      emit(OP_MACRO_TEXT);
       break;
     }
   }
@@ -293,13 +293,13 @@ void ModuleCompiler::endFunction() {
   code_ = &f.body;
   for (size_t at : f.returns) patchJump(at, f.body.size(), {});
   std::vector<uint8_t>& pc = proc.pcode;
-  pc = {op::LINE, 0, 0};
-  if (params + locals > 0) pc.insert(pc.end(), {op::FRAME, uint8_t(params), uint8_t(locals)});
+  pc = {OP_LINE, 0, 0};
+  if (params + locals > 0) pc.insert(pc.end(), {OP_FRAME, uint8_t(params), uint8_t(locals)});
   if (hasStatics_)
-    pc.insert(pc.end(), {op::SET_STATICS, uint8_t(staticsRecord_ & 0xFF),
+    pc.insert(pc.end(), {OP_SET_STATICS, uint8_t(staticsRecord_ & 0xFF),
                          uint8_t(staticsRecord_ >> 8)});
   pc.insert(pc.end(), f.body.begin(), f.body.end());
-  pc.push_back(op::END_PROC);
+  pc.push_back(OP_END_PROC);
   module_.records[f.record].procedure = int(module_.procedures.size());
   module_.procedures.push_back(std::move(proc));
   fn_ = nullptr;
@@ -308,7 +308,7 @@ void ModuleCompiler::endFunction() {
 
 void ModuleCompiler::lineMark(SourcePos pos) {
   if (!code_ || inStaticInit_) return;
-  emitOp(op::LINE, pos.line & 0xFFFF);
+  emitOp(OP_LINE, pos.line & 0xFFFF);
 }
 
 bool ModuleCompiler::run(Module& out) {
@@ -331,15 +331,15 @@ bool ModuleCompiler::run(Module& out) {
     Procedure s;
     s.name = "STATICS$";
     s.record = staticsRecord_;
-    std::vector<uint8_t> init = {op::LINE, 0, 0};
+    std::vector<uint8_t> init = {OP_LINE, 0, 0};
     std::vector<uint8_t>* save = code_;
     code_ = &init;
     emitInteger(staticCount_, {});
-    emitOp(op::ALLOC_STATICS, staticsRecord_);
-    emitOp(op::SET_STATICS, staticsRecord_);
+    emitOp(OP_ALLOC_STATICS, staticsRecord_);
+    emitOp(OP_SET_STATICS, staticsRecord_);
     code_ = save;
     init.insert(init.end(), staticsInit_.begin(), staticsInit_.end());
-    init.push_back(op::END_PROC);
+    init.push_back(OP_END_PROC);
     s.pcode = std::move(init);
     module_.records[staticsRecord_].procedure = int(module_.procedures.size());
     module_.procedures.push_back(std::move(s));

@@ -1,6 +1,6 @@
 // Statements of a procedure body: declarations, control structures, commands.
 #include "compiler/module_compiler.h"
-#include "compiler/opcodes.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 
@@ -133,7 +133,7 @@ bool ModuleCompiler::declarationStatement() {
       return true;
     }
     bool params = p.isWord("PARAMETERS");
-    uint8_t o = params ? op::PARAMETERS : p.isWord("PUBLIC") ? op::PUBLIC : op::PRIVATE;
+    uint8_t o = params ? OP_PARAMETERS : p.isWord("PUBLIC") ? OP_PUBLIC : OP_PRIVATE;
     p.next();
     memvarDecl(o, params);
     return true;
@@ -205,12 +205,12 @@ void ModuleCompiler::localDecl() {
     if (!dims.empty()) {
       lineMark(n.pos);
       for (auto& d : dims) emitExpr(*d);
-      emitOp(op::ARRAY_DIM, int(dims.size()));
-      emitOp(op::POP_LOCAL, k);
+      emitOp(OP_ARRAY_DIM, int(dims.size()));
+      emitOp(OP_POP_LOCAL, k);
     } else if (init) {
       lineMark(n.pos);
       emitExpr(*init);
-      emitOp(op::POP_LOCAL, k);
+      emitOp(OP_POP_LOCAL, k);
     }
   } while (p.acceptOp(","));
 }
@@ -236,9 +236,9 @@ void ModuleCompiler::staticDecl(bool fileLevel) {
         emitExpr(*init);
       } else {
         for (auto& d : dims) emitExpr(*d);
-        emitOp(op::ARRAY_DIM, int(dims.size()));
+        emitOp(OP_ARRAY_DIM, int(dims.size()));
       }
-      emitOp(op::POP_STATIC, k);
+      emitOp(OP_POP_STATIC, k);
       inStaticInit_ = false;
       code_ = save;
     }
@@ -268,20 +268,20 @@ void ModuleCompiler::memvarDecl(uint8_t o, bool isParameters) {
   }
   lineMark(entries[0].pos);
   for (const Entry& e : entries) {
-    emitOp(op::PUSH_SYMBOL, publicRecord(e.name));
+    emitOp(OP_PUSH_SYMBOL, publicRecord(e.name));
     fn_->memvars.insert(e.name);
   }
   emitOp(o, int(entries.size()));
   for (Entry& e : entries) {
     if (!e.dims.empty()) {
       for (auto& d : e.dims) emitExpr(*d);
-      emitOp(op::ARRAY_DIM, int(e.dims.size()));
+      emitOp(OP_ARRAY_DIM, int(e.dims.size()));
     } else if (e.init) {
       emitExpr(*e.init);
     } else {
       continue;
     }
-    emitOp(op::POP_MEMVAR, publicRecord(e.name));
+    emitOp(OP_POP_MEMVAR, publicRecord(e.name));
   }
 }
 
@@ -295,7 +295,7 @@ void ModuleCompiler::ifStatement() {
   emitExpr(*cond);
   Control c = newControl(Control::If, pos);
   c.seenBranch = true;
-  c.pendingFalse = emitJump(op::JUMP_FALSE);
+  c.pendingFalse = emitJump(OP_JUMP_FALSE);
   fn_->controls.push_back(std::move(c));
 }
 
@@ -319,7 +319,7 @@ void ModuleCompiler::branchStatement(Control::Type type, bool isDefault, const c
   }
   Control& c = fn_->controls.back();
   if (c.seenBranch) {
-    c.endJumps.push_back(emitJump(op::JUMP));
+    c.endJumps.push_back(emitJump(OP_JUMP));
     patchJump(c.pendingFalse, here(), pos);
     c.pendingFalse = SIZE_MAX;
   }
@@ -330,7 +330,7 @@ void ModuleCompiler::branchStatement(Control::Type type, bool isDefault, const c
   c.seenBranch = true;
   lineMark(pos);
   emitExpr(*cond);
-  c.pendingFalse = emitJump(op::JUMP_FALSE);
+  c.pendingFalse = emitJump(OP_JUMP_FALSE);
 }
 
 void ModuleCompiler::closeBranches(Control::Type type, const char* misplaced) {
@@ -351,9 +351,9 @@ void ModuleCompiler::whileStatement() {
   lineMark(pos);
   Control c = newControl(Control::While, pos);
   c.loopHead = here();
-  emit(op::EVENT_POLL);
+  emit(OP_EVENT_POLL);
   emitExpr(*cond);
-  c.exitJumps.push_back(emitJump(op::JUMP_FALSE));
+  c.exitJumps.push_back(emitJump(OP_JUMP_FALSE));
   fn_->controls.push_back(std::move(c));
 }
 
@@ -383,29 +383,29 @@ void ModuleCompiler::forStatement() {
   emitStoreTop(*var);
   Control c = newControl(Control::For, pos);
   c.loopHead = here();
-  emit(op::EVENT_POLL);
+  emit(OP_EVENT_POLL);
   int sign = 1;
   if (step) sign = step->kind == ExprKind::Number ? (step->num < 0 ? -1 : 1) : 0;
   if (sign != 0) {
     emitExpr(*var);
     emitExpr(*limit);
-    emit(sign > 0 ? op::GREATER : op::LESS);
+    emit(sign > 0 ? OP_GREATER : OP_LESS);
   } else {
     emitExpr(*step);
-    emit(op::PUSH_ZERO);
-    emit(op::LESS);
-    size_t neg = emitJump(op::JUMP_TRUE);
+    emit(OP_PUSH_ZERO);
+    emit(OP_LESS);
+    size_t neg = emitJump(OP_JUMP_TRUE);
     emitExpr(*var);
     emitExpr(*limit);
-    emit(op::GREATER);
-    size_t done = emitJump(op::JUMP);
+    emit(OP_GREATER);
+    size_t done = emitJump(OP_JUMP);
     patchJump(neg, here(), pos);
     emitExpr(*var);
     emitExpr(*limit);
-    emit(op::LESS);
+    emit(OP_LESS);
     patchJump(done, here(), pos);
   }
-  c.exitJumps.push_back(emitJump(op::JUMP_TRUE));
+  c.exitJumps.push_back(emitJump(OP_JUMP_TRUE));
   c.forVar = std::move(var);
   c.forLimit = std::move(limit);
   c.forStep = std::move(step);
@@ -424,15 +424,15 @@ void ModuleCompiler::nextStatement() {
   emitExpr(var);
   const Expr* step = c.forStep.get();
   if (!step || (step->kind == ExprKind::Number && step->num == 1)) {
-    emit(op::INC);
+    emit(OP_INC);
   } else if (step->kind == ExprKind::Number && step->num == -1) {
-    emit(op::DEC);
+    emit(OP_DEC);
   } else {
     emitExpr(*step);
-    emit(op::PLUS);
+    emit(OP_PLUS);
   }
   emitStoreTop(var);
-  jumpBack(op::JUMP, c.loopHead, pos);
+  jumpBack(OP_JUMP, c.loopHead, pos);
   for (size_t j : c.exitJumps) patchJump(j, here(), pos);
   fn_->controls.pop_back();
 }
@@ -452,9 +452,9 @@ ModuleCompiler::Control* ModuleCompiler::innermostLoop(size_t* index) {
 void ModuleCompiler::unwindControls(size_t downTo) {
   for (size_t i = fn_->controls.size(); i-- > downTo;) {
     const Control& c = fn_->controls[i];
-    if (c.type == Control::Seq && !c.inRecover) emit(op::END_SEQUENCE);
+    if (c.type == Control::Seq && !c.inRecover) emit(OP_END_SEQUENCE);
     if (c.type == Control::With) {
-      emit(op::WITH_OBJECT);
+      emit(OP_WITH_OBJECT);
       emit(0);
     }
   }
@@ -469,11 +469,11 @@ void ModuleCompiler::loopExit(bool isExit) {
   unwindControls(i + 1);
   loop = &fn_->controls[i];
   if (isExit) {
-    loop->exitJumps.push_back(emitJump(op::JUMP));
+    loop->exitJumps.push_back(emitJump(OP_JUMP));
   } else if (loop->type == Control::While) {
-    jumpBack(op::JUMP, loop->loopHead, pos);
+    jumpBack(OP_JUMP, loop->loopHead, pos);
   } else {
-    loop->loopJumps.push_back(emitJump(op::JUMP));
+    loop->loopJumps.push_back(emitJump(OP_JUMP));
   }
 }
 
@@ -496,7 +496,7 @@ void ModuleCompiler::beginSequence() {
   SourcePos pos = p_.peek().pos;
   lineMark(pos);
   Control c = newControl(Control::Seq, pos);
-  c.seqOperand = emitJump(op::BEGIN_SEQUENCE);
+  c.seqOperand = emitJump(OP_BEGIN_SEQUENCE);
   fn_->controls.push_back(std::move(c));
 }
 
@@ -515,12 +515,12 @@ void ModuleCompiler::recoverStatement() {
     var->text = n.text;
   }
   Control& c = fn_->controls.back();
-  emit(op::END_SEQUENCE);
-  c.endJumps.push_back(emitJump(op::JUMP));
+  emit(OP_END_SEQUENCE);
+  c.endJumps.push_back(emitJump(OP_JUMP));
   patchJump(c.seqOperand, here(), pos);
-  emit(op::PUSH_RETURN);
+  emit(OP_PUSH_RETURN);
   if (var) emitStoreTop(*var);
-  else emit(op::POP);
+  else emit(OP_POP);
   c.inRecover = true;
 }
 
@@ -529,11 +529,11 @@ void ModuleCompiler::endSequence() {
     return p_.errorHere("END SEQUENCE without BEGIN SEQUENCE");
   Control& c = fn_->controls.back();
   if (!c.inRecover) {
-    emit(op::END_SEQUENCE);
-    c.endJumps.push_back(emitJump(op::JUMP));
+    emit(OP_END_SEQUENCE);
+    c.endJumps.push_back(emitJump(OP_JUMP));
     patchJump(c.seqOperand, here(), c.pos);
-    emit(op::PUSH_RETURN);
-    emit(op::POP);
+    emit(OP_PUSH_RETURN);
+    emit(OP_POP);
   }
   for (size_t j : c.endJumps) patchJump(j, here(), c.pos);
   fn_->controls.pop_back();
@@ -547,9 +547,9 @@ void ModuleCompiler::withObjectStatement() {
   if (!obj) return;
   lineMark(pos);
   emitExpr(*obj);
-  emit(op::WITH_OBJECT);
+  emit(OP_WITH_OBJECT);
   emit(1);
-  emit(op::WITH_OBJECT);
+  emit(OP_WITH_OBJECT);
   emit(2);
   fn_->controls.push_back(newControl(Control::With, pos));
 }
@@ -557,7 +557,7 @@ void ModuleCompiler::withObjectStatement() {
 void ModuleCompiler::endWithStatement() {
   if (fn_->controls.empty() || fn_->controls.back().type != Control::With)
     return p_.errorHere("END WITH without WITH OBJECT");
-  emit(op::WITH_OBJECT);
+  emit(OP_WITH_OBJECT);
   emit(0);
   fn_->controls.pop_back();
 }
@@ -588,7 +588,7 @@ void ModuleCompiler::endStatement() {
     case Control::For: return nextStatement();
     case Control::While: {
       Control& c = fn_->controls.back();
-      jumpBack(op::JUMP, c.loopHead, pos);
+      jumpBack(OP_JUMP, c.loopHead, pos);
       for (size_t j : c.exitJumps) patchJump(j, here(), pos);
       fn_->controls.pop_back();
       return;
@@ -608,10 +608,10 @@ void ModuleCompiler::returnStatement() {
   lineMark(pos);
   if (value) {
     emitExpr(*value);
-    emit(op::POP_RETURN);
+    emit(OP_POP_RETURN);
   }
   unwindControls(0);
-  fn_->returns.push_back(emitJump(op::JUMP));
+  fn_->returns.push_back(emitJump(OP_JUMP));
 }
 
 // STORE value TO a [, b ...]: a := b := ... := value
@@ -647,7 +647,7 @@ void ModuleCompiler::breakStatement() {
   }
   lineMark(pos);
   emitValueOrNil(value.get());
-  emit(op::BREAK);
+  emit(OP_BREAK);
 }
 
 void ModuleCompiler::doStatement() {
@@ -693,9 +693,9 @@ void ModuleCompiler::doStatement() {
     args.insert(args.begin(), std::move(target));
     return callStatement("DO", std::move(args));
   }
-  emitOp(op::PUSH_FUNCTION, callRecord(name.text));
+  emitOp(OP_PUSH_FUNCTION, callRecord(name.text));
   emitArgs(args);
-  emitOp(op::DO, int(args.size()));
+  emitOp(OP_DO, int(args.size()));
 }
 
 void ModuleCompiler::printStatement(const char* function) {
@@ -707,9 +707,9 @@ void ModuleCompiler::printStatement(const char* function) {
 }
 
 void ModuleCompiler::callStatement(const char* function, std::vector<ExprPtr> args) {
-  emitOp(op::PUSH_FUNCTION, callRecord(function));
+  emitOp(OP_PUSH_FUNCTION, callRecord(function));
   emitArgs(args);
-  emitOp(op::DO, int(args.size()));
+  emitOp(OP_DO, int(args.size()));
 }
 
 bool ModuleCompiler::expressionStatement() {

@@ -10,80 +10,11 @@
 #include "compiler/inline_table.h"
 #include "image/console.h"
 #include "image/module.h"
+#include "vm/opcode.h"
 
 namespace tarn::macro {
 
 namespace {
-
-// Opcodes this generator emits.
-enum : uint8_t {
-  OP_PUSH_STRING = 1,
-  OP_PUSH_DOUBLE = 5,
-  OP_JUMP_FALSE = 27,
-  OP_JUMP = 30,
-  OP_PUSH_BLOCK = 35,
-  OP_ARRAY_GET_AT = 36,
-  OP_ARRAY_PUT_AT = 37,
-  OP_FRAME = 40,
-  OP_CALL = 41,
-  OP_ARRAY_BUILD = 44,
-  OP_POP_LOCAL = 47,
-  OP_PUSH_INT = 54,
-  OP_PUSH_LOCAL = 55,
-  OP_PUSH_LOCAL_REF = 56,
-  OP_PUSH_WORD = 59,
-  OP_SEND = 60,
-  OP_EVAL_BLOCK = 61,
-  OP_POP_FIELD_P = 74,
-  OP_POP_MEMVAR_P = 75,
-  OP_POP_ALIAS_FIELD_P = 76,
-  OP_PUSH_ALIAS_P = 77,
-  OP_PUSH_FIELD_P = 78,
-  OP_PUSH_MEMVAR_P = 79,
-  OP_PUSH_MEMVAR_REF_P = 80,
-  OP_PUSH_ALIAS_FIELD_P = 82,
-  OP_PUSH_VARIABLE_P = 83,
-  OP_PUSH_SYMBOL_P = 84,
-  OP_PUSH_FUNCTION_P = 85,
-  OP_AND = 87,
-  OP_ARRAY_GET = 88,
-  OP_ARRAY_PUT = 89,
-  OP_DIVIDE = 92,
-  OP_DUP = 93,
-  OP_EXACT_EQUAL = 94,
-  OP_END_BLOCK = 95,
-  OP_EQUAL = 98,
-  OP_PUSH_FALSE = 100,
-  OP_GREATER_EQUAL = 101,
-  OP_GREATER = 102,
-  OP_LESS_EQUAL = 104,
-  OP_LESS = 105,
-  OP_MINUS = 106,
-  OP_MULT = 107,
-  OP_NOT_EQUAL = 108,
-  OP_NEGATE = 110,
-  OP_NOT = 112,
-  OP_PUSH_EMPTY_STRING = 113,
-  OP_PUSH_ONE = 114,
-  OP_OR = 115,
-  OP_PLUS = 117,
-  OP_POP = 118,
-  OP_PUSH_TRUE = 122,
-  OP_PUSH_NIL = 123,
-  OP_PUSH_ZERO = 124,
-  OP_ALIAS_SELECT = 126,
-  OP_ALIAS_RESTORE = 127,
-  OP_MACRO_PUSH = 145,
-  OP_MACRO_ALIAS = 146,
-  OP_MACRO_TEXT = 148,
-  OP_MACRO_POP = 150,
-  OP_MACRO_POP_ALIASED = 152,
-  OP_MACRO_PUSH_ALIASED = 153,
-  OP_MACRO_SYMBOL = 154,
-  OP_POWER = 169,
-  OP_INSTRING = 170,
-  OP_MODULUS = 179,
-};
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
   for (const char* n : names)
@@ -303,7 +234,7 @@ bool Generator::call(const Node& n) {
         return false;
       if (f->opcode[0] == OP_EVAL_BLOCK) {
         // EVAL_BLOCK finds the block under a Symbol Item, like any call frame
-        opSym(OP_PUSH_SYMBOL_P, "EVAL");
+        opSym(OP_PUSH_SYMBOL_PTR, "EVAL");
         if (!list(n.list) || argc - 1 > 0xFFFF) return false;
         opU16(OP_EVAL_BLOCK, uint16_t(argc - 1));
         return true;
@@ -318,7 +249,7 @@ bool Generator::call(const Node& n) {
     op(OP_MACRO_SYMBOL);
     op(OP_PUSH_NIL);
   } else {
-    opSym(OP_PUSH_FUNCTION_P, n.text);
+    opSym(OP_PUSH_FUNCTION_PTR, n.text);
   }
   if (!list(n.list)) return false;
   opU16(OP_CALL, uint16_t(n.list.size()));
@@ -326,7 +257,7 @@ bool Generator::call(const Node& n) {
 }
 
 bool Generator::send(const Node& n) {
-  opSym(OP_PUSH_SYMBOL_P, n.text);
+  opSym(OP_PUSH_SYMBOL_PTR, n.text);
   if (!expression(*n.left) || !list(n.list)) return false;
   opU16(OP_SEND, uint16_t(n.list.size()));
   return true;
@@ -346,7 +277,7 @@ bool Generator::aliasedRead(const Node& n) {
     } else if (plainRight && isFieldMarker(alias.text)) {
       how = FIELD;
     } else {
-      opSym(OP_PUSH_ALIAS_P, alias.text);
+      opSym(OP_PUSH_ALIAS_PTR, alias.text);
       how = BY_NAME;
     }
   } else if (alias.kind == Kind::String && alias.flag1) {
@@ -364,9 +295,9 @@ bool Generator::aliasedRead(const Node& n) {
   }
   if (plainRight) {
     switch (how) {
-      case MEMVAR: opSym(OP_PUSH_MEMVAR_P, right.text); return true;
-      case FIELD: opSym(OP_PUSH_FIELD_P, right.text); return true;
-      case BY_NAME: opSym(OP_PUSH_ALIAS_FIELD_P, right.text); return true;
+      case MEMVAR: opSym(OP_PUSH_MEMVAR_PTR, right.text); return true;
+      case FIELD: opSym(OP_PUSH_FIELD_PTR, right.text); return true;
+      case BY_NAME: opSym(OP_PUSH_ALIAS_FIELD_PTR, right.text); return true;
       case BY_VALUE: text(right.text); op(OP_MACRO_PUSH_ALIASED); return true;
     }
   }
@@ -399,21 +330,21 @@ bool Generator::aliasedStore(const Node& n) {
   if (right.kind != Kind::Variable) return false;
   if (alias->kind == Kind::Variable) {
     if (alias->text == "M") {
-      opSym(OP_POP_MEMVAR_P, right.text);
+      opSym(OP_POP_MEMVAR_PTR, right.text);
       return true;
     }
     if (alias->text == "FIELD" || alias->text == "_FIELD") {
-      opSym(OP_POP_FIELD_P, right.text);
+      opSym(OP_POP_FIELD_PTR, right.text);
       return true;
     }
-    opSym(OP_PUSH_ALIAS_P, alias->text);
+    opSym(OP_PUSH_ALIAS_PTR, alias->text);
   } else if (alias->kind == Kind::String && alias->flag1) {
     text(alias->text);
     op(OP_MACRO_ALIAS);
   } else {
     return false;
   }
-  opSym(OP_POP_ALIAS_FIELD_P, right.text);
+  opSym(OP_POP_ALIAS_FIELD_PTR, right.text);
   return true;
 }
 
@@ -423,7 +354,7 @@ bool Generator::store(const Node& target) {
       if (int k = paramIndex(target.text)) {
         opU16(OP_POP_LOCAL, uint16_t(k));
       } else {
-        opSym(OP_POP_MEMVAR_P, target.text);
+        opSym(OP_POP_MEMVAR_PTR, target.text);
       }
       return true;
     case Kind::Index: {
@@ -454,7 +385,7 @@ bool Generator::assignment(const Node& n) {
   bool compound = n.kind != Kind::Assign;
   if (target.kind == Kind::Send) {
     if (!target.list.empty()) return false;
-    opSym(OP_PUSH_SYMBOL_P, "_" + target.text);
+    opSym(OP_PUSH_SYMBOL_PTR, "_" + target.text);
     if (!expression(*target.left)) return false;
     if (compound && !expression(target)) return false;
     if (!expression(*n.right)) return false;
@@ -495,14 +426,14 @@ bool Generator::expression(const Node& n) {
       if (int k = paramIndex(n.text)) {
         opU16(OP_PUSH_LOCAL, uint16_t(k));
       } else {
-        opSym(OP_PUSH_VARIABLE_P, n.text);
+        opSym(OP_PUSH_VARIABLE_PTR, n.text);
       }
       return true;
     case Kind::ByRef:
       if (int k = paramIndex(n.text)) {
         opU16(OP_PUSH_LOCAL_REF, uint16_t(k));
       } else {
-        opSym(OP_PUSH_MEMVAR_REF_P, n.text);
+        opSym(OP_PUSH_MEMVAR_REF_PTR, n.text);
       }
       return true;
     case Kind::Index: return indexing(n, false);

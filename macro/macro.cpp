@@ -3,12 +3,11 @@
 #include "macro/codegen.h"
 #include "macro/parse.h"
 #include "macro/token.h"
+#include "vm/opcode.h"
 
 namespace tarn {
 
 namespace {
-
-constexpr uint8_t OP_END_PROC = 96;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

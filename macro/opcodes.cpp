@@ -12,6 +12,7 @@
 #include "vm/hooks.h"
 #include "vm/inline/operands.h"
 #include "vm/memvar.h"
+#include "vm/opcode.h"
 
 namespace tarn {
 namespace {
@@ -19,14 +20,6 @@ namespace {
 using inl::isText;
 using inl::isNumber;
 using inl::textOf;
-
-enum : uint8_t {
-  OP_POP_FIELD_P = 74, OP_POP_MEMVAR_P = 75, OP_POP_ALIAS_FIELD_P = 76, OP_PUSH_ALIAS_P = 77,
-  OP_PUSH_ALIAS_FIELD_P = 82, OP_PUSH_VARIABLE_P = 83, OP_END_PROC = 96,
-  OP_F_TYPE = 144, OP_MACRO_PUSH = 145, OP_MACRO_ALIAS = 146, OP_MACRO_TEXT = 148,
-  OP_MACRO_POP = 150, OP_MACRO_POP_FIELD = 151, OP_MACRO_POP_ALIASED = 152,
-  OP_MACRO_PUSH_ALIASED = 153, OP_MACRO_SYMBOL = 154,
-};
 
 constexpr uint8_t GEN_STRING_OVERFLOW = 3;
 constexpr uint8_t GEN_TOO_COMPLEX = 8;
@@ -127,7 +120,7 @@ uint16_t macroPush() {
     *top() = nilItem();
     return 0;
   }
-  std::vector<uint8_t> code = isMacroIdentifier(text) ? symbolCode(OP_PUSH_VARIABLE_P, text)
+  std::vector<uint8_t> code = isMacroIdentifier(text) ? symbolCode(OP_PUSH_VARIABLE_PTR, text)
                                                       : MacroCompile(text);
   if (code.empty()) return syntaxError(1);
   drop();
@@ -140,7 +133,7 @@ uint16_t macroAlias() {
   if (!expandedText(*top(), text)) return overflowError(1);
   if (!isMacroIdentifier(text)) return syntaxError(1);
   drop();
-  return runMacroCode(symbolCode(OP_PUSH_ALIAS_P, text));
+  return runMacroCode(symbolCode(OP_PUSH_ALIAS_PTR, text));
 }
 
 // Stores take no substitute: nothing would be left to store into.
@@ -149,7 +142,7 @@ uint16_t macroPop() {
   if (macroTooDeep()) return makeErrorWord(OPN_MACRO, GEN_TOO_COMPLEX, 2, true, false);
   std::string text;
   if (!expandedText(*top(), text)) return overflowError(2, false);
-  std::vector<uint8_t> code = isMacroIdentifier(text) ? symbolCode(OP_POP_MEMVAR_P, text)
+  std::vector<uint8_t> code = isMacroIdentifier(text) ? symbolCode(OP_POP_MEMVAR_PTR, text)
                                                       : MacroCompile(text, true);
   if (code.empty()) return syntaxError(2, false);
   drop();
@@ -162,7 +155,7 @@ uint16_t macroPopField() {
   if (!expandedText(*top(), text)) return overflowError(2, false);
   if (!isMacroIdentifier(text)) return syntaxError(2, false);
   drop();
-  return runMacroCode(symbolCode(OP_POP_FIELD_P, text));
+  return runMacroCode(symbolCode(OP_POP_FIELD_PTR, text));
 }
 
 // The alias part x of x->&s as text: a character alias, or an area as three digits.
@@ -202,7 +195,7 @@ uint16_t aliasedMacro(bool store) {
   if (!expandedText(s, text)) return overflowError(operands, !store);
   if (!isText(x) && isMacroIdentifier(text)) {
     std::vector<uint8_t> code =
-        symbolCode(store ? OP_POP_ALIAS_FIELD_P : OP_PUSH_ALIAS_FIELD_P, text);
+        symbolCode(store ? OP_POP_ALIAS_FIELD_PTR : OP_PUSH_ALIAS_FIELD_PTR, text);
     drop();
     *top() = areaAlias(*top());
     return runMacroCode(code);

@@ -1,4 +1,6 @@
-// Opcode numbers of the p-code instruction set (0..125; 207 is PUSH_SUPER).
+// Opcode numbers of the p-code instruction set, shared by the interpreter and both compilers.
+// Numbers not listed (4, 13, 20..24, 29, 34, 38, 50, 62..73, 81, 109, 140..143, 147, 149,
+// 200..204) are invalid opcodes.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +8,7 @@
 namespace tarn {
 
 enum Opcode : uint8_t {
+  // stack, constants, variables, control flow and calls
   OP_NOP = 0, OP_PUSH_STRING = 1, OP_WITH_OBJECT = 2, OP_PUSH_WITH_OBJECT = 3,
   OP_PUSH_DOUBLE = 5, OP_POP_FIELD = 6, OP_POP_MEMVAR = 7, OP_POP_ALIAS_FIELD = 8,
   OP_PUSH_ALIAS = 9, OP_PUSH_FIELD = 10, OP_PUSH_MEMVAR = 11, OP_PUSH_MEMVAR_REF = 12,
@@ -19,10 +22,14 @@ enum Opcode : uint8_t {
   OP_PUSH_OUTER_LOCAL = 52, OP_PUSH_OUTER_LOCAL_REF = 53, OP_PUSH_INT = 54, OP_PUSH_LOCAL = 55,
   OP_PUSH_LOCAL_REF = 56, OP_PUSH_STATIC = 57, OP_PUSH_STATIC_REF = 58, OP_PUSH_WORD = 59,
   OP_SEND = 60, OP_EVAL_BLOCK = 61,
+
+  // the Symbol-pointer forms of 6..19 that macro code uses
   OP_POP_FIELD_PTR = 74, OP_POP_MEMVAR_PTR = 75, OP_POP_ALIAS_FIELD_PTR = 76,
   OP_PUSH_ALIAS_PTR = 77, OP_PUSH_FIELD_PTR = 78, OP_PUSH_MEMVAR_PTR = 79,
   OP_PUSH_MEMVAR_REF_PTR = 80, OP_PUSH_ALIAS_FIELD_PTR = 82, OP_PUSH_VARIABLE_PTR = 83,
   OP_PUSH_SYMBOL_PTR = 84, OP_PUSH_FUNCTION_PTR = 85,
+
+  // operators and operand-less instructions
   OP_ABS = 86, OP_AND = 87, OP_ARRAY_GET = 88, OP_ARRAY_PUT = 89, OP_BREAK = 90, OP_DEC = 91,
   OP_DIVIDE = 92, OP_DUP = 93, OP_EXACT_EQUAL = 94, OP_END_BLOCK = 95, OP_END_PROC = 96,
   OP_END_SEQUENCE = 97, OP_EQUAL = 98, OP_EVENT_POLL = 99, OP_PUSH_FALSE = 100,
@@ -31,7 +38,30 @@ enum Opcode : uint8_t {
   OP_NOT = 112, OP_PUSH_EMPTY_STRING = 113, OP_PUSH_ONE = 114, OP_OR = 115,
   OP_PUSH_PCOUNT = 116, OP_PLUS = 117, OP_POP = 118, OP_PUSH_RETURN = 119, OP_PUSH_SELF = 120,
   OP_POP_RETURN = 121, OP_PUSH_TRUE = 122, OP_PUSH_NIL = 123, OP_PUSH_ZERO = 124,
-  OP_DETACH_LOCALS = 125, OP_PUSH_SUPER = 207,
+  OP_DETACH_LOCALS = 125,
+
+  // work-area selection and database queries in line
+  OP_ALIAS_SELECT = 126, OP_ALIAS_RESTORE = 127, OP_F_BOF = 128, OP_F_DELETED = 129,
+  OP_F_EOF = 130, OP_F_FCOUNT = 131, OP_F_FIELDNAME = 132, OP_F_FLOCK = 133, OP_F_FOUND = 134,
+  OP_F_SELECT = 135, OP_F_SELECT_ALIAS = 136, OP_F_LASTREC = 137, OP_F_RLOCK = 138,
+  OP_F_RECNO = 139,
+
+  // macro operations
+  OP_F_TYPE = 144, OP_MACRO_PUSH = 145, OP_MACRO_ALIAS = 146, OP_MACRO_TEXT = 148,
+  OP_MACRO_POP = 150, OP_MACRO_POP_FIELD = 151, OP_MACRO_POP_ALIASED = 152,
+  OP_MACRO_PUSH_ALIASED = 153, OP_MACRO_SYMBOL = 154,
+
+  // built-in functions and operators in line
+  OP_F_AADD = 155, OP_F_ASC = 156, OP_F_AT = 157, OP_F_CDOW = 158, OP_F_CHR = 159,
+  OP_F_CMONTH = 160, OP_F_CTOD = 161, OP_F_DATE = 162, OP_F_DAY = 163, OP_F_DOW = 164,
+  OP_F_DTOC = 165, OP_F_DTOS = 166, OP_F_EMPTY = 167, OP_F_EXP = 168, OP_POWER = 169,
+  OP_INSTRING = 170, OP_F_INT = 171, OP_F_LEFT = 172, OP_F_LEN = 173, OP_F_LOG = 174,
+  OP_F_LOWER = 175, OP_F_LTRIM = 176, OP_F_MAX = 177, OP_F_MIN = 178, OP_MODULUS = 179,
+  OP_F_MONTH = 180, OP_F_REPLICATE = 181, OP_F_ROUND = 182, OP_F_SECONDS = 183,
+  OP_F_SPACE = 184, OP_F_SQRT = 185, OP_F_STR1 = 186, OP_F_STR2 = 187, OP_F_STR3 = 188,
+  OP_F_SUBSTR2 = 189, OP_F_SUBSTR3 = 190, OP_F_TIME = 191, OP_F_TRIM = 192, OP_F_UPPER = 193,
+  OP_F_VAL = 194, OP_F_VALTYPE = 195, OP_F_WORD = 196, OP_F_YEAR = 197, OP_F_TRANSFORM = 198,
+  OP_F_COL = 199, OP_F_ROW = 205, OP_F_SETPOS = 206, OP_PUSH_SUPER = 207,
 };
 
 }  // namespace tarn

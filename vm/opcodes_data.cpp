@@ -7,24 +7,12 @@
 #include "vm/errorword.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/opcodes.h"
 #include "vm/string.h"
 
 namespace tarn {
 namespace {
-
-enum : uint8_t {
-  OP_PUSH_STRING = 1, OP_WITH_OBJECT = 2, OP_PUSH_WITH_OBJECT = 3, OP_PUSH_DOUBLE = 5,
-  OP_PUSH_SYMBOL = 18, OP_PUSH_FUNCTION = 19, OP_PUSH_BLOCK = 35, OP_ARRAY_GET_AT = 36,
-  OP_ARRAY_PUT_AT = 37, OP_ARRAY_DIM = 43, OP_ARRAY_BUILD = 44, OP_POP_OUTER_LOCAL = 46,
-  OP_POP_LOCAL = 47, OP_POP_STATIC = 48, OP_PUSH_OUTER_LOCAL = 52, OP_PUSH_OUTER_LOCAL_REF = 53,
-  OP_PUSH_INT = 54, OP_PUSH_LOCAL = 55, OP_PUSH_LOCAL_REF = 56, OP_PUSH_STATIC = 57,
-  OP_PUSH_STATIC_REF = 58, OP_PUSH_WORD = 59, OP_PUSH_SYMBOL_PTR = 84, OP_PUSH_FUNCTION_PTR = 85,
-  OP_ARRAY_GET = 88, OP_ARRAY_PUT = 89, OP_DUP = 93, OP_PUSH_FALSE = 100,
-  OP_PUSH_EMPTY_STRING = 113, OP_PUSH_ONE = 114, OP_PUSH_PCOUNT = 116, OP_POP = 118,
-  OP_PUSH_RETURN = 119, OP_PUSH_SELF = 120, OP_POP_RETURN = 121, OP_PUSH_TRUE = 122,
-  OP_PUSH_NIL = 123, OP_PUSH_ZERO = 124, OP_DETACH_LOCALS = 125,
-};
 
 constexpr int kWithLevels = 64;
 struct WithObjects {

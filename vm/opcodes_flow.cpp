@@ -3,18 +3,11 @@
 #include "vm/gc.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/opcodes.h"
 
 namespace tarn {
 namespace {
-
-enum : uint8_t {
-  OP_NOP = 0, OP_BEGIN_SEQUENCE = 25, OP_SKIP_DEBUG_BLOCK = 26, OP_JUMP_FALSE = 27,
-  OP_JUMP_FALSE_KEEP = 28, OP_JUMP = 30, OP_JUMP_NOT_EQUAL_INT = 31, OP_JUMP_TRUE = 32,
-  OP_JUMP_TRUE_KEEP = 33, OP_DO = 39, OP_FRAME = 40, OP_CALL = 41, OP_LINE = 42, OP_SEND = 60,
-  OP_EVAL_BLOCK = 61, OP_BREAK = 90, OP_END_BLOCK = 95, OP_END_PROC = 96, OP_END_SEQUENCE = 97,
-  OP_EVENT_POLL = 99, OP_NOP2 = 111, OP_PUSH_SUPER = 207,
-};
 
 constexpr uint16_t kConditionalError = makeErrorWord(OPN_CONDITIONAL, GEN_ARGUMENT, 1, false, false);
 

@@ -6,19 +6,13 @@
 #include "vm/errorword.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/opcodes.h"
 #include "vm/settings.h"
 #include "vm/string.h"
 
 namespace tarn {
 namespace {
-
-enum : uint8_t {
-  OP_ABS = 86, OP_AND = 87, OP_DEC = 91, OP_DIVIDE = 92, OP_EXACT_EQUAL = 94, OP_EQUAL = 98,
-  OP_GREATER_EQUAL = 101, OP_GREATER = 102, OP_INC = 103, OP_LESS_EQUAL = 104, OP_LESS = 105,
-  OP_MINUS = 106, OP_MULT = 107, OP_NOT_EQUAL = 108, OP_NEGATE = 110, OP_NOT = 112, OP_OR = 115,
-  OP_PLUS = 117,
-};
 
 constexpr uint16_t kMaxDecimals = 9;
 

@@ -8,18 +8,13 @@
 #include "vm/hooks.h"
 #include "vm/interp.h"
 #include "vm/memvar.h"
+#include "vm/opcode.h"
 #include "vm/opcodes.h"
 
 namespace tarn {
 namespace {
 
-enum : uint8_t {
-  OP_POP_FIELD = 6, OP_POP_MEMVAR = 7, OP_POP_ALIAS_FIELD = 8, OP_PUSH_ALIAS = 9,
-  OP_PUSH_FIELD = 10, OP_PUSH_MEMVAR = 11, OP_PUSH_MEMVAR_REF = 12, OP_PUSH_ALIAS_FIELD = 14,
-  OP_PUSH_VARIABLE = 15, OP_SET_STATICS = 16, OP_ALLOC_STATICS = 17, OP_PARAMETERS = 45,
-  OP_PRIVATE = 49, OP_PUBLIC = 51,
-  OP_SYMPTR = 68,  // each sym form plus this is its symptr form
-};
+constexpr uint8_t kSymbolPointerForm = 68;  // each sym form plus this is its symptr form
 
 constexpr uint16_t kMemvarAlias = 0xFFFF;
 
@@ -216,7 +211,7 @@ uint16_t form() {
 template <uint16_t (*F)()>
 void both(uint8_t op) {
   registerOpcode(op, form<F, false>);
-  registerOpcode(uint8_t(op + OP_SYMPTR), form<F, true>);
+  registerOpcode(uint8_t(op + kSymbolPointerForm), form<F, true>);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "compiler/cpp_writer.h"
-#include "compiler/opcodes.h"
 #include "compile_fixture.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 namespace {
@@ -78,7 +78,7 @@ TEST(Lexer, CommentsContinuationsAndSeparators) {
       " ENDIF\n");
   ASSERT_TRUE(c.module) << c.errors();
   std::vector<uint8_t> code = c.code("P");
-  std::vector<uint8_t> br = {op::PUSH_STRING, 2, 'b', 'r', 0};
+  std::vector<uint8_t> br = {OP_PUSH_STRING, 2, 'b', 'r', 0};
   EXPECT_NE(std::search(code.begin(), code.end(), br.begin(), br.end()), code.end());
   EXPECT_GE(c.record("Z"), 0);
 }
@@ -93,8 +93,8 @@ TEST(Lexer, TextBlockLinesAreShownAsTheyStand) {
   ASSERT_TRUE(c.module) << c.errors();
   std::vector<uint8_t> code = c.code("P");
   int qout = c.record("QOUT");
-  std::vector<uint8_t> line = {op::PUSH_FUNCTION, uint8_t(qout), uint8_t(qout >> 8),
-                               op::PUSH_STRING, 11, ' ', ' ', 'a', ' ', '"', 'b', '"', ' ', ';',
+  std::vector<uint8_t> line = {OP_PUSH_FUNCTION, uint8_t(qout), uint8_t(qout >> 8),
+                               OP_PUSH_STRING, 11, ' ', ' ', 'a', ' ', '"', 'b', '"', ' ', ';',
                                ' ', 'c', 0};
   EXPECT_NE(std::search(code.begin(), code.end(), line.begin(), line.end()), code.end());
   EXPECT_FALSE(compileText("PROCEDURE P()\n TEXT\n no end\n").module);
@@ -119,7 +119,8 @@ TEST(Lexer, StringsAreStoredInCodePage1252) {
   auto c = compileText("PROCEDURE P()\n ? \"Divisi\xC3\xB3n \xE2\x82\xAC\"\n");
   ASSERT_TRUE(c.module) << c.errors();
   std::vector<uint8_t> code = c.code("P");
-  std::vector<uint8_t> want = {op::PUSH_STRING, 10, 'D', 'i', 'v', 'i', 's', 'i', 0xF3, 'n', ' ', 0x80, 0};
+  std::vector<uint8_t> want = {OP_PUSH_STRING, 10, 'D', 'i', 'v', 'i', 's', 'i', 0xF3, 'n', ' ',
+                               0x80, 0};
   EXPECT_NE(std::search(code.begin(), code.end(), want.begin(), want.end()), code.end());
 }
 
@@ -138,9 +139,9 @@ TEST(Preprocessor, DefinesConditionalsAndIncludes) {
       "#endif\n",
       files);
   ASSERT_TRUE(c.module) << c.errors();
-  std::vector<uint8_t> want = {op::LINE, W(0), op::LINE, W(5), op::PUSH_WORD, W(7),
-                               op::PUSH_WORD, W(2), op::MULT, op::POP_RETURN, op::JUMP, W(0),
-                               op::END_PROC};
+  std::vector<uint8_t> want = {OP_LINE, W(0), OP_LINE, W(5), OP_PUSH_WORD, W(7),
+                               OP_PUSH_WORD, W(2), OP_MULT, OP_POP_RETURN, OP_JUMP, W(0),
+                               OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
   EXPECT_EQ(c.record("NOTHERE"), -1);
 }
@@ -157,9 +158,9 @@ TEST(Preprocessor, UndefIfndefAndSelfReference) {
   EXPECT_FALSE(c.module);
   auto d = compileText("#define F1(x, y) x - y\nFUNCTION F()\nRETURN F1(5, 2)\n");
   ASSERT_TRUE(d.module) << d.errors();
-  std::vector<uint8_t> want = {op::LINE, W(0), op::LINE, W(3), op::PUSH_WORD, W(5),
-                               op::PUSH_WORD, W(2), op::MINUS, op::POP_RETURN, op::JUMP, W(0),
-                               op::END_PROC};
+  std::vector<uint8_t> want = {OP_LINE, W(0), OP_LINE, W(3), OP_PUSH_WORD, W(5),
+                               OP_PUSH_WORD, W(2), OP_MINUS, OP_POP_RETURN, OP_JUMP, W(0),
+                               OP_END_PROC};
   EXPECT_EQ(d.code("F"), want);
 }
 
@@ -192,7 +193,7 @@ bool hasBytes(const std::vector<uint8_t>& code, const std::vector<uint8_t>& part
 }
 
 std::vector<uint8_t> pushString(const std::string& s) {
-  std::vector<uint8_t> b = {op::PUSH_STRING, uint8_t(s.size())};
+  std::vector<uint8_t> b = {OP_PUSH_STRING, uint8_t(s.size())};
   b.insert(b.end(), s.begin(), s.end());
   b.push_back(0);
   return b;
@@ -237,17 +238,17 @@ TEST(DatabaseCommands, CompileToCallsOfTheirFunctions) {
     EXPECT_GE(c.record(f), 0) << f;
   std::vector<uint8_t> code = c.code("P");
   int use = c.record("DBUSEAREA");
-  std::vector<uint8_t> useCall = {op::PUSH_FUNCTION, W(use), op::PUSH_TRUE, op::PUSH_NIL};
+  std::vector<uint8_t> useCall = {OP_PUSH_FUNCTION, W(use), OP_PUSH_TRUE, OP_PUSH_NIL};
   auto file = pushString("cust.dbf");
   useCall.insert(useCall.end(), file.begin(), file.end());
   auto alias = pushString("c");
   useCall.insert(useCall.end(), alias.begin(), alias.end());
-  useCall.insert(useCall.end(), {op::PUSH_TRUE, op::PUSH_NIL, op::DO, W(6)});
+  useCall.insert(useCall.end(), {OP_PUSH_TRUE, OP_PUSH_NIL, OP_DO, W(6)});
   EXPECT_TRUE(hasBytes(code, useCall));
   EXPECT_TRUE(hasBytes(code, pushString("Upper(name)")));
-  EXPECT_TRUE(hasBytes(code, {op::PUSH_STRING, 1, 'x', 0, op::POP_FIELD, W(c.record("NAME"))}));
-  EXPECT_TRUE(hasBytes(code, {op::PUSH_WORD, W(3), op::PUSH_ALIAS, W(c.record("C")),
-                              op::POP_ALIAS_FIELD, W(c.record("AGE"))}));
+  EXPECT_TRUE(hasBytes(code, {OP_PUSH_STRING, 1, 'x', 0, OP_POP_FIELD, W(c.record("NAME"))}));
+  EXPECT_TRUE(hasBytes(code, {OP_PUSH_WORD, W(3), OP_PUSH_ALIAS, W(c.record("C")),
+                              OP_POP_ALIAS_FIELD, W(c.record("AGE"))}));
 }
 
 }  // namespace

@@ -3,18 +3,17 @@
 
 #include <cstring>
 
-#include "compiler/opcodes.h"
 #include "compile_fixture.h"
+#include "vm/opcode.h"
 
 namespace tarn::compiler {
 namespace {
 
 using testing::compileText;
 using Bytes = std::vector<uint8_t>;
-using namespace op;
 
 Bytes dbl(int width, int decimals, double v) {
-  Bytes b = {PUSH_DOUBLE, uint8_t(width), uint8_t(decimals)};
+  Bytes b = {OP_PUSH_DOUBLE, uint8_t(width), uint8_t(decimals)};
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   for (int i = 0; i < 8; ++i) b.push_back(uint8_t(bits >> (8 * i)));
@@ -33,10 +32,10 @@ TEST(Pcode, ProcedureLayoutWithFrameLinesAndReturn) {
       "   LOCAL b := 2\n"
       "   RETURN a + b\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), FRAME, 1, 1,                                  //
-                LINE, W(2), PUSH_WORD, W(2), POP_LOCAL, W(2),             //
-                LINE, W(3), PUSH_LOCAL, W(1), PUSH_LOCAL, W(2), PLUS,     //
-                POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 1,                                     //
+                OP_LINE, W(2), OP_PUSH_WORD, W(2), OP_POP_LOCAL, W(2),             //
+                OP_LINE, W(3), OP_PUSH_LOCAL, W(1), OP_PUSH_LOCAL, W(2), OP_PLUS,  //
+                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("ADD"), want);
   EXPECT_EQ(c.module->records[1].name, "ADD");
   EXPECT_EQ(c.module->records[1].procedure, 0);
@@ -51,11 +50,11 @@ TEST(Pcode, ProcedureWithoutLocalsHasNoFrameAndReturnJumpsToEnd) {
       "   ? 1\n");
   ASSERT_TRUE(c.module) << c.errors();
   int qout = c.record("QOUT");
-  Bytes want = {LINE, W(0),                                 //
-                LINE, W(2), PUSH_TRUE, JUMP_FALSE, W(6),    //
-                LINE, W(3), JUMP, W(10),                    //
-                LINE, W(5), PUSH_FUNCTION, W(qout), PUSH_ONE, DO, W(1),  //
-                END_PROC};
+  Bytes want = {OP_LINE, W(0),                                                       //
+                OP_LINE, W(2), OP_PUSH_TRUE, OP_JUMP_FALSE, W(6),                    //
+                OP_LINE, W(3), OP_JUMP, W(10),                                       //
+                OP_LINE, W(5), OP_PUSH_FUNCTION, W(qout), OP_PUSH_ONE, OP_DO, W(1),  //
+                OP_END_PROC};
   EXPECT_EQ(c.code("P"), want);
 }
 
@@ -75,14 +74,15 @@ TEST(Pcode, StaticsGetAnInitProcedureAndEveryProcedureSelectsThem) {
   EXPECT_EQ(r[2].name, "STATICS$");
   EXPECT_EQ(r[2].kind, KIND_INIT);
   EXPECT_EQ(r[3].name, "G");
-  Bytes f = {LINE, W(0), SET_STATICS, W(2), LINE, W(3), PUSH_STATIC, W(1),
-             POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes f = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(3), OP_PUSH_STATIC, W(1),
+             OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("F"), f);
-  Bytes g = {LINE, W(0), SET_STATICS, W(2), LINE, W(6), PUSH_STATIC, W(1), POP_STATIC, W(2),
-             LINE, W(7), PUSH_NIL, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes g = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(6), OP_PUSH_STATIC, W(1),
+             OP_POP_STATIC, W(2), OP_LINE, W(7), OP_PUSH_NIL, OP_POP_RETURN, OP_JUMP, W(0),
+             OP_END_PROC};
   EXPECT_EQ(c.code("G"), g);
-  Bytes s = {LINE, W(0), PUSH_WORD, W(2), ALLOC_STATICS, W(2), SET_STATICS, W(2),
-             PUSH_WORD, W(5), POP_STATIC, W(1), END_PROC};
+  Bytes s = {OP_LINE, W(0), OP_PUSH_WORD, W(2), OP_ALLOC_STATICS, W(2), OP_SET_STATICS, W(2),
+             OP_PUSH_WORD, W(5), OP_POP_STATIC, W(1), OP_END_PROC};
   EXPECT_EQ(c.code("STATICS$"), s);
 }
 
@@ -92,17 +92,18 @@ TEST(Pcode, CodeblockUsingAnOuterLocalIsDetached) {
       "   LOCAL x := 1\n"
       "   RETURN {|y| x + y }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), FRAME, 0, 1, LINE, W(2), PUSH_ONE, POP_LOCAL, W(1), LINE, W(3),
-                PUSH_BLOCK, W(11), FRAME, 1, 0, PUSH_OUTER_LOCAL, W(1), PUSH_LOCAL, W(1), PLUS,
-                END_BLOCK, DETACH_LOCALS, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1, OP_LINE, W(2), OP_PUSH_ONE, OP_POP_LOCAL, W(1),
+                OP_LINE, W(3), OP_PUSH_BLOCK, W(11), OP_FRAME, 1, 0, OP_PUSH_OUTER_LOCAL, W(1),
+                OP_PUSH_LOCAL, W(1), OP_PLUS, OP_END_BLOCK, OP_DETACH_LOCALS, OP_POP_RETURN,
+                OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
 }
 
 TEST(Pcode, BlockWithoutOuterLocalsIsNotDetachedAndBodiesArePopped) {
   auto c = compileText("FUNCTION F()\nRETURN {|| 1, 2 }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), LINE, W(2), PUSH_BLOCK, W(4), PUSH_ONE, POP, PUSH_WORD, W(2),
-                END_BLOCK, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_LINE, W(2), OP_PUSH_BLOCK, W(4), OP_PUSH_ONE, OP_POP,
+                OP_PUSH_WORD, W(2), OP_END_BLOCK, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   // the block body is PUSH_ONE POP PUSH_WORD 2 0 END_BLOCK: 6 bytes
   want[7] = 6;
   EXPECT_EQ(c.code("F"), want);
@@ -112,12 +113,13 @@ TEST(Pcode, LiteralsFollowTheMacroCompilerRules) {
   auto c = compileText("PROCEDURE P()\n x := {0, 1, 9999, 10000, 40000, 1.5, -3, \"\", \"ab\", NIL, .F.}\n");
   ASSERT_TRUE(c.module) << c.errors();
   int x = c.record("X");
-  Bytes want = cat({{LINE, W(0), LINE, W(2), PUSH_ZERO, PUSH_ONE, PUSH_WORD, W(9999),
-                     PUSH_INT, W(10000)},
+  Bytes want = cat({{OP_LINE, W(0), OP_LINE, W(2), OP_PUSH_ZERO, OP_PUSH_ONE, OP_PUSH_WORD, W(9999),
+                     OP_PUSH_INT, W(10000)},
                     dbl(10, 0, 40000),
                     dbl(12, 1, 1.5),
-                    {PUSH_INT, W(0xFFFD), PUSH_EMPTY_STRING, PUSH_STRING, 2, 'a', 'b', 0,
-                     PUSH_NIL, PUSH_FALSE, ARRAY_BUILD, W(11), POP_MEMVAR, W(x), END_PROC}});
+                    {OP_PUSH_INT, W(0xFFFD), OP_PUSH_EMPTY_STRING, OP_PUSH_STRING, 2, 'a', 'b', 0,
+                     OP_PUSH_NIL, OP_PUSH_FALSE, OP_ARRAY_BUILD, W(11), OP_POP_MEMVAR, W(x),
+                     OP_END_PROC}});
   EXPECT_EQ(c.code("P"), want);
 }
 
@@ -126,15 +128,15 @@ TEST(Pcode, LongStringsAreJoinedAndMacroTextIsExpanded) {
   auto c = compileText("PROCEDURE P()\n ? \"" + longText + "\", \"a &b c\"\n");
   ASSERT_TRUE(c.module) << c.errors();
   Bytes code = c.code("P");
-  Bytes first = {PUSH_STRING, 255};
+  Bytes first = {OP_PUSH_STRING, 255};
   auto at = std::search(code.begin(), code.end(), first.begin(), first.end());
   ASSERT_NE(at, code.end());
   size_t i = size_t(at - code.begin()) + 2 + 255 + 1;
-  EXPECT_EQ(code[i], PUSH_STRING);
+  EXPECT_EQ(code[i], OP_PUSH_STRING);
   EXPECT_EQ(code[i + 1], 45);
   i += 2 + 45 + 1;
-  EXPECT_EQ(code[i], PLUS);
-  Bytes macro = {PUSH_STRING, 6, 'a', ' ', '&', 'b', ' ', 'c', 0, MACRO_TEXT};
+  EXPECT_EQ(code[i], OP_PLUS);
+  Bytes macro = {OP_PUSH_STRING, 6, 'a', ' ', '&', 'b', ' ', 'c', 0, OP_MACRO_TEXT};
   EXPECT_NE(std::search(code.begin(), code.end(), macro.begin(), macro.end()), code.end());
 }
 
@@ -145,22 +147,22 @@ TEST(Pcode, InlineFunctionsCompileToTheirOpcodes) {
       " RecCount(), Trim(a), RTrim(a), PCount(), QSelf(), Empty(a), Eval(a, 1) }\n");
   ASSERT_TRUE(c.module) << c.errors();
   int eval = c.record("EVAL");
-  Bytes want = {LINE, W(0), FRAME, 1, 0, LINE, W(2),
-                PUSH_LOCAL, W(1), 173,
-                PUSH_LOCAL, W(1), PUSH_WORD, W(2), 189,
-                PUSH_LOCAL, W(1), PUSH_WORD, W(2), PUSH_WORD, W(3), 190,
-                PUSH_LOCAL, W(1), 186,
-                PUSH_LOCAL, W(1), PUSH_WORD, W(5), PUSH_WORD, W(2), 188,
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_LINE, W(2),
+                OP_PUSH_LOCAL, W(1), 173,
+                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(2), 189,
+                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(2), OP_PUSH_WORD, W(3), 190,
+                OP_PUSH_LOCAL, W(1), 186,
+                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(5), OP_PUSH_WORD, W(2), 188,
                 135,
-                PUSH_LOCAL, W(1), 136,
+                OP_PUSH_LOCAL, W(1), 136,
                 137,
-                PUSH_LOCAL, W(1), 192,
-                PUSH_LOCAL, W(1), 192,
-                PUSH_PCOUNT,
-                PUSH_SELF,
-                PUSH_LOCAL, W(1), 167,
-                PUSH_SYMBOL, W(eval), PUSH_LOCAL, W(1), PUSH_ONE, EVAL_BLOCK, W(1),
-                ARRAY_BUILD, W(14), POP_RETURN, JUMP, W(0), END_PROC};
+                OP_PUSH_LOCAL, W(1), 192,
+                OP_PUSH_LOCAL, W(1), 192,
+                OP_PUSH_PCOUNT,
+                OP_PUSH_SELF,
+                OP_PUSH_LOCAL, W(1), 167,
+                OP_PUSH_SYMBOL, W(eval), OP_PUSH_LOCAL, W(1), OP_PUSH_ONE, OP_EVAL_BLOCK, W(1),
+                OP_ARRAY_BUILD, W(14), OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
   EXPECT_EQ(c.record("LEN"), -1);  // in-line functions need no name record
 }
@@ -173,28 +175,31 @@ TEST(Pcode, CallsSendsAndPropertySetters) {
       " Foo(@o, , 2)\n");
   ASSERT_TRUE(c.module) << c.errors();
   int setCaption = c.record("_CAPTION"), show = c.record("SHOW"), foo = c.record("FOO");
-  Bytes want = {LINE, W(0), FRAME, 1, 0,
-                LINE, W(2), PUSH_SYMBOL, W(setCaption), PUSH_LOCAL, W(1), PUSH_STRING, 1, 'x', 0,
-                SEND, W(1), POP,
-                LINE, W(3), PUSH_SYMBOL, W(show), PUSH_LOCAL, W(1), PUSH_ONE, SEND, W(1), POP,
-                LINE, W(4), PUSH_FUNCTION, W(foo), PUSH_LOCAL_REF, W(1), PUSH_NIL, PUSH_WORD, W(2),
-                DO, W(3), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0,
+                OP_LINE, W(2), OP_PUSH_SYMBOL, W(setCaption), OP_PUSH_LOCAL, W(1), OP_PUSH_STRING,
+                1, 'x', 0,
+                OP_SEND, W(1), OP_POP,
+                OP_LINE, W(3), OP_PUSH_SYMBOL, W(show), OP_PUSH_LOCAL, W(1), OP_PUSH_ONE, OP_SEND,
+                W(1), OP_POP,
+                OP_LINE, W(4), OP_PUSH_FUNCTION, W(foo), OP_PUSH_LOCAL_REF, W(1), OP_PUSH_NIL,
+                OP_PUSH_WORD, W(2),
+                OP_DO, W(3), OP_END_PROC};
   EXPECT_EQ(c.code("P"), want);
 }
 
 TEST(Pcode, LogicalOperatorsShortCircuitAndPrecedenceMatchesTheMacroCompiler) {
   auto c = compileText("FUNCTION F(a, b, c)\n RETURN .NOT. a .AND. b .OR. c\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), FRAME, 3, 0, LINE, W(2),
-                PUSH_LOCAL, W(1), NOT, JUMP_FALSE_KEEP, W(3), PUSH_LOCAL, W(2),
-                JUMP_TRUE_KEEP, W(3), PUSH_LOCAL, W(3),
-                POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 3, 0, OP_LINE, W(2),
+                OP_PUSH_LOCAL, W(1), OP_NOT, OP_JUMP_FALSE_KEEP, W(3), OP_PUSH_LOCAL, W(2),
+                OP_JUMP_TRUE_KEEP, W(3), OP_PUSH_LOCAL, W(3),
+                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
   auto p = compileText("FUNCTION F(a)\n RETURN 2 ^ 3 ^ a + -a * 2\n");
   ASSERT_TRUE(p.module) << p.errors();
-  Bytes pw = {LINE, W(0), FRAME, 1, 0, LINE, W(2), PUSH_WORD, W(2), PUSH_WORD, W(3), POWER,
-              PUSH_LOCAL, W(1), POWER, PUSH_LOCAL, W(1), NEGATE, PUSH_WORD, W(2), MULT, PLUS,
-              POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes pw = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_LINE, W(2), OP_PUSH_WORD, W(2), OP_PUSH_WORD, W(3),
+              OP_POWER, OP_PUSH_LOCAL, W(1), OP_POWER, OP_PUSH_LOCAL, W(1), OP_NEGATE, OP_PUSH_WORD,
+              W(2), OP_MULT, OP_PLUS, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(p.code("F"), pw);
 }
 
@@ -209,13 +214,15 @@ TEST(Pcode, DoWhileAndForLoopsPollEventsAtTheirHead) {
       "    EXIT\n"
       " ENDDO\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), FRAME, 0, 1,
-                LINE, W(3), PUSH_ONE, POP_LOCAL, W(1),
-                /*head*/ EVENT_POLL, PUSH_LOCAL, W(1), PUSH_WORD, W(3), GREATER, JUMP_TRUE, W(19),
-                LINE, W(4), JUMP, W(3),
-                LINE, W(5), PUSH_LOCAL, W(1), INC, POP_LOCAL, W(1), JUMP, W(0xFFE2),
-                LINE, W(6), EVENT_POLL, PUSH_LOCAL, W(1), PUSH_ZERO, GREATER, JUMP_FALSE, W(9),
-                LINE, W(7), JUMP, W(3), JUMP, W(0xFFEE), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1,
+                OP_LINE, W(3), OP_PUSH_ONE, OP_POP_LOCAL, W(1),
+                /*head*/ OP_EVENT_POLL, OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(3), OP_GREATER,
+                OP_JUMP_TRUE, W(19),
+                OP_LINE, W(4), OP_JUMP, W(3),
+                OP_LINE, W(5), OP_PUSH_LOCAL, W(1), OP_INC, OP_POP_LOCAL, W(1), OP_JUMP, W(0xFFE2),
+                OP_LINE, W(6), OP_EVENT_POLL, OP_PUSH_LOCAL, W(1), OP_PUSH_ZERO, OP_GREATER,
+                OP_JUMP_FALSE, W(9),
+                OP_LINE, W(7), OP_JUMP, W(3), OP_JUMP, W(0xFFEE), OP_END_PROC};
   EXPECT_EQ(c.code("P"), want);
 }
 
@@ -229,13 +236,13 @@ TEST(Pcode, SequenceWithRecoverAndLeavingItByReturn) {
       "    BREAK e\n"
       " END\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {LINE, W(0), FRAME, 0, 1,
-                LINE, W(3), BEGIN_SEQUENCE, W(13),
-                LINE, W(4), PUSH_ONE, POP_RETURN, END_SEQUENCE, JUMP, W(15),
-                END_SEQUENCE, JUMP, W(11),
-                PUSH_RETURN, POP_LOCAL, W(1),
-                LINE, W(6), PUSH_LOCAL, W(1), BREAK,
-                END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1,
+                OP_LINE, W(3), OP_BEGIN_SEQUENCE, W(13),
+                OP_LINE, W(4), OP_PUSH_ONE, OP_POP_RETURN, OP_END_SEQUENCE, OP_JUMP, W(15),
+                OP_END_SEQUENCE, OP_JUMP, W(11),
+                OP_PUSH_RETURN, OP_POP_LOCAL, W(1),
+                OP_LINE, W(6), OP_PUSH_LOCAL, W(1), OP_BREAK,
+                OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
 }
 
@@ -247,11 +254,12 @@ TEST(Pcode, WithObjectSendsToTheInnermostObject) {
       " END WITH\n");
   ASSERT_TRUE(c.module) << c.errors();
   int setName = c.record("_NAME"), icon = c.record("ICON");
-  Bytes want = {LINE, W(0), FRAME, 1, 0,
-                LINE, W(2), PUSH_LOCAL, W(1), WITH_OBJECT, 1, WITH_OBJECT, 2,
-                LINE, W(3), PUSH_SYMBOL, W(setName), PUSH_SYMBOL, W(icon), PUSH_WITH_OBJECT,
-                SEND, W(0), PUSH_STRING, 4, 'T', 'E', 'S', 'T', 0, SEND, W(1), POP,
-                WITH_OBJECT, 0, END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0,
+                OP_LINE, W(2), OP_PUSH_LOCAL, W(1), OP_WITH_OBJECT, 1, OP_WITH_OBJECT, 2,
+                OP_LINE, W(3), OP_PUSH_SYMBOL, W(setName), OP_PUSH_SYMBOL, W(icon),
+                OP_PUSH_WITH_OBJECT,
+                OP_SEND, W(0), OP_PUSH_STRING, 4, 'T', 'E', 'S', 'T', 0, OP_SEND, W(1), OP_POP,
+                OP_WITH_OBJECT, 0, OP_END_PROC};
   EXPECT_EQ(c.code("P"), want);
 }
 
@@ -265,11 +273,14 @@ TEST(Pcode, MemvarsFieldsAndAliases) {
   ASSERT_TRUE(c.module) << c.errors();
   int m1 = c.record("M1"), f1 = c.record("F1"), pv = c.record("PV"), q = c.record("Q"),
       cust = c.record("CUST"), name = c.record("NAME"), und = c.record("UND");
-  Bytes want = {LINE, W(0),
-                LINE, W(4), PUSH_SYMBOL, W(pv), PRIVATE, W(1), PUSH_ONE, POP_MEMVAR, W(pv),
-                LINE, W(5), PUSH_FIELD, W(f1), PUSH_MEMVAR, W(pv), PLUS, PUSH_MEMVAR, W(q), PLUS,
-                PUSH_ALIAS, W(cust), PUSH_ALIAS_FIELD, W(name), PLUS, PUSH_VARIABLE, W(und), PLUS,
-                POP_MEMVAR, W(m1), END_PROC};
+  Bytes want = {OP_LINE, W(0),
+                OP_LINE, W(4), OP_PUSH_SYMBOL, W(pv), OP_PRIVATE, W(1), OP_PUSH_ONE, OP_POP_MEMVAR,
+                W(pv),
+                OP_LINE, W(5), OP_PUSH_FIELD, W(f1), OP_PUSH_MEMVAR, W(pv), OP_PLUS, OP_PUSH_MEMVAR,
+                W(q), OP_PLUS,
+                OP_PUSH_ALIAS, W(cust), OP_PUSH_ALIAS_FIELD, W(name), OP_PLUS, OP_PUSH_VARIABLE,
+                W(und), OP_PLUS,
+                OP_POP_MEMVAR, W(m1), OP_END_PROC};
   EXPECT_EQ(c.code("P"), want);
 }
 
@@ -296,35 +307,37 @@ TEST(Pcode, ClassFunctionHasTheShapeOfTheDemonstrationForm) {
   int def = c.record("__CLASSDEF"), dat = c.record("__CLASSDAT"), met = c.record("__CLASSMET"),
       obj = c.record("__CLASSOBJ"), parent = c.record("TFORM");
   Bytes want = cat({
-      {LINE, W(0), SET_STATICS, W(2), LINE, W(1),
-       PUSH_STATIC, W(1), PUSH_NIL, EXACT_EQUAL, JUMP_FALSE, W(0),
-       PUSH_FUNCTION, W(def), PUSH_STRING, 6, 'T', 'F', 'O', 'R', 'M', '1', 0,
-       PUSH_BLOCK, W(7), PUSH_FUNCTION, W(1), CALL, W(0), END_BLOCK,
-       PUSH_FUNCTION, W(parent), CALL, W(0), CALL, W(3), POP_STATIC, W(1),
-       PUSH_FUNCTION, W(dat), PUSH_STATIC, W(1), PUSH_ZERO, PUSH_ZERO,
-       PUSH_STRING, 7, 'B', 'u', 't', 't', 'o', 'n', '1', 0,
-       PUSH_STRING, 9, 'C', 'h', 'e', 'c', 'k', 'B', 'o', 'x', '1', 0,
-       ARRAY_BUILD, W(2), PUSH_NIL, DO, W(5),
-       PUSH_FUNCTION, W(met), PUSH_STATIC, W(1), PUSH_ZERO, PUSH_ZERO,
-       PUSH_STRING, 6, 'C', 'r', 'e', 'a', 't', 'e', 0,
-       PUSH_BLOCK, W(7), PUSH_FUNCTION, W(3), CALL, W(0), END_BLOCK,
-       PUSH_STRING, 13, 'T', 'F', 'O', 'R', 'M', '1', ':', 'C', 'R', 'E', 'A', 'T', 'E', 0,
-       DO, W(6),
-       PUSH_FUNCTION, W(met), PUSH_STATIC, W(1), PUSH_ONE, PUSH_ZERO,
-       PUSH_STRING, 4, 'A', 'r', 'e', 'a', 0,
-       PUSH_BLOCK, W(7), PUSH_FUNCTION, W(4), CALL, W(0), END_BLOCK,
-       PUSH_STRING, 11, 'T', 'F', 'O', 'R', 'M', '1', ':', 'A', 'R', 'E', 'A', 0,
-       DO, W(6),
-       PUSH_FUNCTION, W(obj), PUSH_STATIC, W(1), CALL, W(1), POP_RETURN, JUMP, W(0), END_PROC}});
+      {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(1),
+       OP_PUSH_STATIC, W(1), OP_PUSH_NIL, OP_EXACT_EQUAL, OP_JUMP_FALSE, W(0),
+       OP_PUSH_FUNCTION, W(def), OP_PUSH_STRING, 6, 'T', 'F', 'O', 'R', 'M', '1', 0,
+       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(1), OP_CALL, W(0), OP_END_BLOCK,
+       OP_PUSH_FUNCTION, W(parent), OP_CALL, W(0), OP_CALL, W(3), OP_POP_STATIC, W(1),
+       OP_PUSH_FUNCTION, W(dat), OP_PUSH_STATIC, W(1), OP_PUSH_ZERO, OP_PUSH_ZERO,
+       OP_PUSH_STRING, 7, 'B', 'u', 't', 't', 'o', 'n', '1', 0,
+       OP_PUSH_STRING, 9, 'C', 'h', 'e', 'c', 'k', 'B', 'o', 'x', '1', 0,
+       OP_ARRAY_BUILD, W(2), OP_PUSH_NIL, OP_DO, W(5),
+       OP_PUSH_FUNCTION, W(met), OP_PUSH_STATIC, W(1), OP_PUSH_ZERO, OP_PUSH_ZERO,
+       OP_PUSH_STRING, 6, 'C', 'r', 'e', 'a', 't', 'e', 0,
+       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(3), OP_CALL, W(0), OP_END_BLOCK,
+       OP_PUSH_STRING, 13, 'T', 'F', 'O', 'R', 'M', '1', ':', 'C', 'R', 'E', 'A', 'T', 'E', 0,
+       OP_DO, W(6),
+       OP_PUSH_FUNCTION, W(met), OP_PUSH_STATIC, W(1), OP_PUSH_ONE, OP_PUSH_ZERO,
+       OP_PUSH_STRING, 4, 'A', 'r', 'e', 'a', 0,
+       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(4), OP_CALL, W(0), OP_END_BLOCK,
+       OP_PUSH_STRING, 11, 'T', 'F', 'O', 'R', 'M', '1', ':', 'A', 'R', 'E', 'A', 0,
+       OP_DO, W(6),
+       OP_PUSH_FUNCTION, W(obj), OP_PUSH_STATIC, W(1), OP_CALL, W(1), OP_POP_RETURN, OP_JUMP, W(0),
+       OP_END_PROC}});
   // the first-call part runs from after JUMP_FALSE to the __CLASSOBJ call
   size_t classObj = want.size() - 14;
   want[15] = uint8_t(classObj - 17);
   Bytes got = c.code("TFORM1");
   EXPECT_EQ(got, want);
   int create = c.record("CREATE");
-  Bytes m = {LINE, W(0), FRAME, 1, 0, SET_STATICS, W(2),
-             LINE, W(7), PUSH_SYMBOL, W(create), PUSH_SUPER, PUSH_LOCAL, W(1), SEND, W(1), POP,
-             LINE, W(8), PUSH_SELF, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes m = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_SET_STATICS, W(2),
+             OP_LINE, W(7), OP_PUSH_SYMBOL, W(create), OP_PUSH_SUPER, OP_PUSH_LOCAL, W(1), OP_SEND,
+             W(1), OP_POP,
+             OP_LINE, W(8), OP_PUSH_SELF, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("TFORM1:CREATE"), m);
 }
 
@@ -339,10 +352,10 @@ TEST(Pcode, InlineMethodIsAMethodFunctionAnsweringItsLastExpression) {
   ASSERT_TRUE(c.module) << c.errors();
   EXPECT_EQ(c.module->records[c.record("TBOX:GET")].kind, KIND_STATIC);
   int tick = c.record("TICK"), n = c.record("N");
-  Bytes want = {LINE, W(0), FRAME, 1, 0, SET_STATICS, W(2),
-                LINE, W(3), PUSH_FUNCTION, W(tick), DO, W(0),
-                PUSH_SYMBOL, W(n), PUSH_SELF, SEND, W(0), PUSH_LOCAL, W(1), PLUS,
-                POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_SET_STATICS, W(2),
+                OP_LINE, W(3), OP_PUSH_FUNCTION, W(tick), OP_DO, W(0),
+                OP_PUSH_SYMBOL, W(n), OP_PUSH_SELF, OP_SEND, W(0), OP_PUSH_LOCAL, W(1), OP_PLUS,
+                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("TBOX:GET"), want);
   EXPECT_FALSE(compileText("CLASS T\n METHOD M() INLINE 1 2\nENDCLASS\n").module);
 }
@@ -352,7 +365,7 @@ TEST(Pcode, ImplicitMainMayOpenWithItsDeclarations) {
   ASSERT_TRUE(c.module) << c.errors();
   Bytes code = c.code("SCRIPT");
   ASSERT_GE(code.size(), 6u);
-  EXPECT_EQ(Bytes(code.begin() + 3, code.begin() + 6), (Bytes{FRAME, 0, 1}));
+  EXPECT_EQ(Bytes(code.begin() + 3, code.begin() + 6), (Bytes{OP_FRAME, 0, 1}));
 }
 
 TEST(Pcode, StoreIsAChainOfAssignments) {
@@ -377,13 +390,14 @@ TEST(Pcode, SelfInACodeblockOfAMethodIsTheMethodsReceiver) {
       "   RETURN {|| Self }\n");
   ASSERT_TRUE(c.module) << c.errors();
   int n = c.record("N");
-  Bytes want = {LINE, W(0), FRAME, 0, 1, SET_STATICS, W(2),
-                LINE, W(6), PUSH_SELF, POP_LOCAL, W(1),
-                PUSH_BLOCK, W(10), PUSH_SYMBOL, W(n), PUSH_OUTER_LOCAL, W(1), SEND, W(0), END_BLOCK,
-                DETACH_LOCALS, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1, OP_SET_STATICS, W(2),
+                OP_LINE, W(6), OP_PUSH_SELF, OP_POP_LOCAL, W(1),
+                OP_PUSH_BLOCK, W(10), OP_PUSH_SYMBOL, W(n), OP_PUSH_OUTER_LOCAL, W(1), OP_SEND,
+                W(0), OP_END_BLOCK,
+                OP_DETACH_LOCALS, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("TBAG:GET"), want);
-  Bytes plain = {LINE, W(0), SET_STATICS, W(2), LINE, W(8), PUSH_BLOCK, W(2), PUSH_SELF,
-                 END_BLOCK, POP_RETURN, JUMP, W(0), END_PROC};
+  Bytes plain = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(8), OP_PUSH_BLOCK, W(2),
+                 OP_PUSH_SELF, OP_END_BLOCK, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
   EXPECT_EQ(c.code("PLAIN"), plain);
 }
 

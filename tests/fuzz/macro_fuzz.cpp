@@ -11,13 +11,12 @@
 #include "image/module.h"
 #include "macro/macro.h"
 #include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/stack.h"
 
 namespace {
 
 using namespace tarn;
-
-enum : uint8_t { PUSH_STRING = 1, MACRO_PUSH = 145, POP_RETURN = 121, END_PROC = 96 };
 
 // Operand bytes after each opcode the macro compiler emits; -1: never emitted.
 int operandBytes(uint8_t op) {
@@ -49,7 +48,7 @@ bool safeToRun(const std::vector<uint8_t>& code) {
   for (size_t i = 0; i < code.size();) {
     uint8_t op = code[i++];
     if (refused(op)) return false;
-    if (op == PUSH_STRING) {
+    if (op == OP_PUSH_STRING) {
       if (i >= code.size()) return false;
       i += size_t(code[i]) + 2;
       continue;
@@ -60,9 +59,9 @@ bool safeToRun(const std::vector<uint8_t>& code) {
 }
 
 void runMacro(std::string_view text) {
-  std::vector<uint8_t> code{PUSH_STRING, uint8_t(text.size())};
+  std::vector<uint8_t> code{OP_PUSH_STRING, uint8_t(text.size())};
   code.insert(code.end(), text.begin(), text.end());
-  code.insert(code.end(), {0, MACRO_PUSH, POP_RETURN, END_PROC});
+  code.insert(code.end(), {0, OP_MACRO_PUSH, OP_POP_RETURN, OP_END_PROC});
   Item* savedTop = evalStack.top;
   runAnonymous(code.data());
   evalStack.top = savedTop;

@@ -5,26 +5,12 @@
 
 #include "macro/macro.h"
 #include "tests/macro/code_builder.h"
+#include "vm/opcode.h"
 
 namespace tarn {
 namespace {
 
 using testing::Code;
-
-enum : uint8_t {
-  PUSH_STRING = 1, JUMP_FALSE = 27, JUMP = 30, PUSH_BLOCK = 35, GET_AT = 36, PUT_AT = 37,
-  FRAME = 40, CALL = 41, ARRAY_BUILD = 44, POP_LOCAL = 47, PUSH_INT = 54, PUSH_LOCAL = 55,
-  PUSH_LOCAL_REF = 56, PUSH_WORD = 59, SEND = 60, EVAL_BLOCK = 61, POP_FIELD = 74,
-  POP_MEMVAR = 75, POP_ALIAS_FIELD = 76, PUSH_ALIAS = 77, PUSH_FIELD = 78, PUSH_MEMVAR = 79,
-  PUSH_MEMVAR_REF = 80, PUSH_ALIAS_FIELD = 82, PUSH_VARIABLE = 83, PUSH_SYMBOL = 84,
-  PUSH_FUNCTION = 85, AND = 87, ARRAY_GET = 88, ARRAY_PUT = 89, DUP = 93, EXACT_EQUAL = 94,
-  END_BLOCK = 95, PUSH_FALSE = 100, MINUS = 106, MULT = 107, NEGATE = 110, NOT = 112,
-  EMPTY_STRING = 113, ONE = 114, OR = 115, PLUS = 117, POP = 118, PUSH_TRUE = 122,
-  PUSH_NIL = 123, ZERO = 124, ALIAS_SELECT = 126, ALIAS_RESTORE = 127, MACRO_PUSH = 145,
-  MACRO_ALIAS = 146, MACRO_TEXT = 148, MACRO_POP = 150, MACRO_POP_ALIASED = 152,
-  MACRO_PUSH_ALIASED = 153, MACRO_SYMBOL = 154, POWER = 169, F_SELECT = 135,
-  F_SELECT_ALIAS = 136, F_REPLICATE = 181, F_SUBSTR2 = 189, F_SUBSTR3 = 190, F_STR3 = 188,
-};
 
 struct Case {
   std::string text;
@@ -42,28 +28,32 @@ void expectCases(const std::vector<Case>& cases, bool assignMode = false) {
   }
 }
 
-Code x() { return Code().sym(PUSH_VARIABLE, "X"); }
+Code x() { return Code().sym(OP_PUSH_VARIABLE_PTR, "X"); }
 const Code kFail;
 
 TEST(MacroCompile, InlineFunctionsNeedTheirExactArgumentCounts) {
   expectCases({
-      {"SUBS(x, 2)", x().opU16(PUSH_WORD, 2).op({F_SUBSTR2})},
-      {"substr(x,1,2)", x().op({ONE}).opU16(PUSH_WORD, 2).op({F_SUBSTR3})},
+      {"SUBS(x, 2)", x().opU16(OP_PUSH_WORD, 2).op({OP_F_SUBSTR2})},
+      {"substr(x,1,2)", x().op({OP_PUSH_ONE}).opU16(OP_PUSH_WORD, 2).op({OP_F_SUBSTR3})},
       {"SUBS(x)", kFail},
       {"LEFT(x)", kFail},
-      {"MYFUNC(x)", Code().sym(PUSH_FUNCTION, "MYFUNC").sym(PUSH_VARIABLE, "X").opU16(CALL, 1)},
-      {"REPLI('a',3)", Code().str("a").opU16(PUSH_WORD, 3).op({F_REPLICATE})},
-      {"REP('a')", Code().sym(PUSH_FUNCTION, "REP").str("a").opU16(CALL, 1)},
-      {"STR(1,2,3)", Code().op({ONE}).opU16(PUSH_WORD, 2).opU16(PUSH_WORD, 3).op({F_STR3})},
+      {"MYFUNC(x)", Code().sym(OP_PUSH_FUNCTION_PTR, "MYFUNC").sym(OP_PUSH_VARIABLE_PTR, "X")
+                        .opU16(OP_CALL, 1)},
+      {"REPLI('a',3)", Code().str("a").opU16(OP_PUSH_WORD, 3).op({OP_F_REPLICATE})},
+      {"REP('a')", Code().sym(OP_PUSH_FUNCTION_PTR, "REP").str("a").opU16(OP_CALL, 1)},
+      {"STR(1,2,3)", Code().op({OP_PUSH_ONE}).opU16(OP_PUSH_WORD, 2).opU16(OP_PUSH_WORD, 3)
+                         .op({OP_F_STR3})},
       {"STR(1,2,3,4)", kFail},
-      {"SELE()", Code().op({F_SELECT})},
-      {"SELECT('A')", Code().str("A").op({F_SELECT_ALIAS})},
-      {"EVAL(x, 1)", Code().sym(PUSH_SYMBOL, "EVAL").sym(PUSH_VARIABLE, "X").op({ONE})
-                         .opU16(EVAL_BLOCK, 1)},
+      {"SELE()", Code().op({OP_F_SELECT})},
+      {"SELECT('A')", Code().str("A").op({OP_F_SELECT_ALIAS})},
+      {"EVAL(x, 1)", Code().sym(OP_PUSH_SYMBOL_PTR, "EVAL").sym(OP_PUSH_VARIABLE_PTR, "X")
+                         .op({OP_PUSH_ONE}).opU16(OP_EVAL_BLOCK, 1)},
       {"EVAL()", kFail},
       // the macro operator in front of a function name skips the in-line table
-      {"&SUBS(x)", Code().sym(PUSH_FUNCTION, "SUBS").sym(PUSH_VARIABLE, "X").opU16(CALL, 1)},
-      {"_GET_(x)", Code().sym(PUSH_FUNCTION, "__GET").sym(PUSH_VARIABLE, "X").opU16(CALL, 1)},
+      {"&SUBS(x)", Code().sym(OP_PUSH_FUNCTION_PTR, "SUBS").sym(OP_PUSH_VARIABLE_PTR, "X")
+                       .opU16(OP_CALL, 1)},
+      {"_GET_(x)", Code().sym(OP_PUSH_FUNCTION_PTR, "__GET").sym(OP_PUSH_VARIABLE_PTR, "X")
+                       .opU16(OP_CALL, 1)},
   });
 }
 
@@ -75,13 +65,14 @@ TEST(MacroCompile, TopLevelRefusalsAreAcceptedInsideABlock) {
       {"@x", kFail},
       {"o:name", kFail},
       {"++x", kFail},
-      {"x == 1", x().op({ONE, EXACT_EQUAL})},
-      {"(x = 1)", x().op({ONE, 98})},
-      {"{|| a := 1}", Code().opU16(PUSH_BLOCK, 12).op({ONE, DUP}).sym(POP_MEMVAR, "A")
-                          .op({END_BLOCK})},
-      {"{|| @x}", Code().opU16(PUSH_BLOCK, 10).sym(PUSH_MEMVAR_REF, "X").op({END_BLOCK})},
-      {"{|| o:name}", Code().opU16(PUSH_BLOCK, 22).sym(PUSH_SYMBOL, "NAME")
-                          .sym(PUSH_VARIABLE, "O").opU16(SEND, 0).op({END_BLOCK})},
+      {"x == 1", x().op({OP_PUSH_ONE, OP_EXACT_EQUAL})},
+      {"(x = 1)", x().op({OP_PUSH_ONE, 98})},
+      {"{|| a := 1}", Code().opU16(OP_PUSH_BLOCK, 12).op({OP_PUSH_ONE, OP_DUP})
+                          .sym(OP_POP_MEMVAR_PTR, "A").op({OP_END_BLOCK})},
+      {"{|| @x}", Code().opU16(OP_PUSH_BLOCK, 10).sym(OP_PUSH_MEMVAR_REF_PTR, "X")
+                      .op({OP_END_BLOCK})},
+      {"{|| o:name}", Code().opU16(OP_PUSH_BLOCK, 22).sym(OP_PUSH_SYMBOL_PTR, "NAME")
+                          .sym(OP_PUSH_VARIABLE_PTR, "O").opU16(OP_SEND, 0).op({OP_END_BLOCK})},
       {"{|| ++x}", kFail},  // accepted by the grammar, but never generated
   });
 }
@@ -90,21 +81,24 @@ TEST(MacroCompile, IifCompilesToJumps) {
   expectCases({
       {"IIF(x, 1)", kFail},
       {"IIF(x, 1, 2, 3)", kFail},
-      {"IIF(x, 1, 2)", x().opU16(JUMP_FALSE, 4).op({ONE}).opU16(JUMP, 3).opU16(PUSH_WORD, 2)},
-      {"if(x,,'ab')", x().opU16(JUMP_FALSE, 4).op({PUSH_NIL}).opU16(JUMP, 5).str("ab")},
+      {"IIF(x, 1, 2)", x().opU16(OP_JUMP_FALSE, 4).op({OP_PUSH_ONE}).opU16(OP_JUMP, 3)
+                           .opU16(OP_PUSH_WORD, 2)},
+      {"if(x,,'ab')", x().opU16(OP_JUMP_FALSE, 4).op({OP_PUSH_NIL}).opU16(OP_JUMP, 5).str("ab")},
       {"IF", kFail},
   });
 }
 
 TEST(MacroCompile, EmptyArgumentsAndElementsAreNil) {
   expectCases({
-      {"{1,2,}", Code().op({ONE}).opU16(PUSH_WORD, 2).op({PUSH_NIL}).opU16(ARRAY_BUILD, 3)},
-      {"{}", Code().opU16(ARRAY_BUILD, 0)},
-      {"{,}", Code().op({PUSH_NIL, PUSH_NIL}).opU16(ARRAY_BUILD, 2)},
-      {"f(1,,3)", Code().sym(PUSH_FUNCTION, "F").op({ONE, PUSH_NIL}).opU16(PUSH_WORD, 3)
-                      .opU16(CALL, 3)},
-      {"f()", Code().sym(PUSH_FUNCTION, "F").opU16(CALL, 0)},
-      {"f(@x)", Code().sym(PUSH_FUNCTION, "F").sym(PUSH_MEMVAR_REF, "X").opU16(CALL, 1)},
+      {"{1,2,}", Code().op({OP_PUSH_ONE}).opU16(OP_PUSH_WORD, 2).op({OP_PUSH_NIL})
+                     .opU16(OP_ARRAY_BUILD, 3)},
+      {"{}", Code().opU16(OP_ARRAY_BUILD, 0)},
+      {"{,}", Code().op({OP_PUSH_NIL, OP_PUSH_NIL}).opU16(OP_ARRAY_BUILD, 2)},
+      {"f(1,,3)", Code().sym(OP_PUSH_FUNCTION_PTR, "F").op({OP_PUSH_ONE, OP_PUSH_NIL})
+                      .opU16(OP_PUSH_WORD, 3).opU16(OP_CALL, 3)},
+      {"f()", Code().sym(OP_PUSH_FUNCTION_PTR, "F").opU16(OP_CALL, 0)},
+      {"f(@x)", Code().sym(OP_PUSH_FUNCTION_PTR, "F").sym(OP_PUSH_MEMVAR_REF_PTR, "X")
+                    .opU16(OP_CALL, 1)},
   });
 }
 
@@ -116,57 +110,61 @@ TEST(MacroCompile, TokenLimitIs255) {
   tooMany += "}";  // 256 tokens
   std::vector<uint8_t> code = MacroCompile(ok);
   ASSERT_FALSE(code.empty());
-  EXPECT_EQ(code[code.size() - 4], ARRAY_BUILD);
+  EXPECT_EQ(code[code.size() - 4], OP_ARRAY_BUILD);
   EXPECT_EQ(code[code.size() - 3], 127);
   EXPECT_TRUE(MacroCompile(tooMany).empty());
 }
 
 TEST(MacroCompile, PrecedenceAndAssociativity) {
-  Code a = Code().sym(PUSH_VARIABLE, "A");
+  Code a = Code().sym(OP_PUSH_VARIABLE_PTR, "A");
   auto ab = [&](std::initializer_list<uint8_t> tail) {
-    return Code(a).sym(PUSH_VARIABLE, "B").op(tail);
+    return Code(a).sym(OP_PUSH_VARIABLE_PTR, "B").op(tail);
   };
   expectCases({
-      {".NOT. a .AND. b", Code(a).op({NOT}).sym(PUSH_VARIABLE, "B").op({AND})},
-      {"!a .AND. b", Code(a).op({NOT}).sym(PUSH_VARIABLE, "B").op({AND})},
-      {"a .OR. b .AND. c", ab({}).sym(PUSH_VARIABLE, "C").op({AND, OR})},
-      {"a .AND. b .OR. c", ab({AND}).sym(PUSH_VARIABLE, "C").op({OR})},
-      {".NOT. a == b", ab({EXACT_EQUAL, NOT})},
-      {"a .AND. .NOT. b", ab({NOT, AND})},
+      {".NOT. a .AND. b", Code(a).op({OP_NOT}).sym(OP_PUSH_VARIABLE_PTR, "B").op({OP_AND})},
+      {"!a .AND. b", Code(a).op({OP_NOT}).sym(OP_PUSH_VARIABLE_PTR, "B").op({OP_AND})},
+      {"a .OR. b .AND. c", ab({}).sym(OP_PUSH_VARIABLE_PTR, "C").op({OP_AND, OP_OR})},
+      {"a .AND. b .OR. c", ab({OP_AND}).sym(OP_PUSH_VARIABLE_PTR, "C").op({OP_OR})},
+      {".NOT. a == b", ab({OP_EXACT_EQUAL, OP_NOT})},
+      {"a .AND. .NOT. b", ab({OP_NOT, OP_AND})},
       {"a == .NOT. b", kFail},
       {"a + !b", kFail},
-      {"1 + 2 * 3", Code().op({ONE}).opU16(PUSH_WORD, 2).opU16(PUSH_WORD, 3).op({MULT, PLUS})},
-      {"10 - 4 - 3", Code().opU16(PUSH_WORD, 10).opU16(PUSH_WORD, 4).op({MINUS})
-                         .opU16(PUSH_WORD, 3).op({MINUS})},
-      {"2 ^ 3 ** 2", Code().opU16(PUSH_WORD, 2).opU16(PUSH_WORD, 3).op({POWER})
-                         .opU16(PUSH_WORD, 2).op({POWER})},
-      {"-a ^ 2", Code(a).op({NEGATE}).opU16(PUSH_WORD, 2).op({POWER})},
+      {"1 + 2 * 3", Code().op({OP_PUSH_ONE}).opU16(OP_PUSH_WORD, 2).opU16(OP_PUSH_WORD, 3)
+                        .op({OP_MULT, OP_PLUS})},
+      {"10 - 4 - 3", Code().opU16(OP_PUSH_WORD, 10).opU16(OP_PUSH_WORD, 4).op({OP_MINUS})
+                         .opU16(OP_PUSH_WORD, 3).op({OP_MINUS})},
+      {"2 ^ 3 ** 2", Code().opU16(OP_PUSH_WORD, 2).opU16(OP_PUSH_WORD, 3).op({OP_POWER})
+                         .opU16(OP_PUSH_WORD, 2).op({OP_POWER})},
+      {"-a ^ 2", Code(a).op({OP_NEGATE}).opU16(OP_PUSH_WORD, 2).op({OP_POWER})},
       {"+a", a},
       {"-.NOT. a", kFail},
-      {"(a + b) * 2", ab({PLUS}).opU16(PUSH_WORD, 2).op({MULT})},
-      {"(a, b)", Code(a).op({POP}).sym(PUSH_VARIABLE, "B")},
-      {"{|| a := b := 1}", Code().opU16(PUSH_BLOCK, 22).op({ONE, DUP}).sym(POP_MEMVAR, "B")
-                               .op({DUP}).sym(POP_MEMVAR, "A").op({END_BLOCK})},
+      {"(a + b) * 2", ab({OP_PLUS}).opU16(OP_PUSH_WORD, 2).op({OP_MULT})},
+      {"(a, b)", Code(a).op({OP_POP}).sym(OP_PUSH_VARIABLE_PTR, "B")},
+      {"{|| a := b := 1}", Code().opU16(OP_PUSH_BLOCK, 22).op({OP_PUSH_ONE, OP_DUP})
+                               .sym(OP_POP_MEMVAR_PTR, "B").op({OP_DUP}).sym(OP_POP_MEMVAR_PTR, "A")
+                               .op({OP_END_BLOCK})},
   });
 }
 
 TEST(MacroCompile, AliasedExpressions) {
   expectCases({
-      {"M->x", Code().sym(PUSH_MEMVAR, "X")},
-      {"memvar->x", Code().sym(PUSH_MEMVAR, "X")},
-      {"FIELD->x", Code().sym(PUSH_FIELD, "X")},
-      {"_FIE->x", Code().sym(PUSH_FIELD, "X")},
-      {"cust->name", Code().sym(PUSH_ALIAS, "CUST").sym(PUSH_ALIAS_FIELD, "NAME")},
-      {"(nArea)->name", Code().sym(PUSH_VARIABLE, "NAREA").str("NAME").op({MACRO_PUSH_ALIASED})},
-      {"2->name", Code().opU16(PUSH_WORD, 2).str("NAME").op({MACRO_PUSH_ALIASED})},
-      {"cust->(a, b)", Code().sym(PUSH_ALIAS, "CUST").op({ALIAS_SELECT}).sym(PUSH_VARIABLE, "A")
-                           .op({POP}).sym(PUSH_VARIABLE, "B").op({ALIAS_RESTORE})},
-      {"M->(a)", Code().sym(PUSH_ALIAS, "M").op({ALIAS_SELECT}).sym(PUSH_VARIABLE, "A")
-                     .op({ALIAS_RESTORE})},
-      {"c&x->name", Code().str("C&X").op({MACRO_TEXT, MACRO_ALIAS}).str("NAME")
-                        .op({MACRO_PUSH_ALIASED})},
-      {"cust->&(f)", Code().sym(PUSH_ALIAS, "CUST").sym(PUSH_VARIABLE, "F")
-                         .op({MACRO_PUSH_ALIASED})},
+      {"M->x", Code().sym(OP_PUSH_MEMVAR_PTR, "X")},
+      {"memvar->x", Code().sym(OP_PUSH_MEMVAR_PTR, "X")},
+      {"FIELD->x", Code().sym(OP_PUSH_FIELD_PTR, "X")},
+      {"_FIE->x", Code().sym(OP_PUSH_FIELD_PTR, "X")},
+      {"cust->name", Code().sym(OP_PUSH_ALIAS_PTR, "CUST").sym(OP_PUSH_ALIAS_FIELD_PTR, "NAME")},
+      {"(nArea)->name", Code().sym(OP_PUSH_VARIABLE_PTR, "NAREA").str("NAME")
+                            .op({OP_MACRO_PUSH_ALIASED})},
+      {"2->name", Code().opU16(OP_PUSH_WORD, 2).str("NAME").op({OP_MACRO_PUSH_ALIASED})},
+      {"cust->(a, b)", Code().sym(OP_PUSH_ALIAS_PTR, "CUST").op({OP_ALIAS_SELECT})
+                           .sym(OP_PUSH_VARIABLE_PTR, "A").op({OP_POP})
+                           .sym(OP_PUSH_VARIABLE_PTR, "B").op({OP_ALIAS_RESTORE})},
+      {"M->(a)", Code().sym(OP_PUSH_ALIAS_PTR, "M").op({OP_ALIAS_SELECT})
+                     .sym(OP_PUSH_VARIABLE_PTR, "A").op({OP_ALIAS_RESTORE})},
+      {"c&x->name", Code().str("C&X").op({OP_MACRO_TEXT, OP_MACRO_ALIAS}).str("NAME")
+                        .op({OP_MACRO_PUSH_ALIASED})},
+      {"cust->&(f)", Code().sym(OP_PUSH_ALIAS_PTR, "CUST").sym(OP_PUSH_VARIABLE_PTR, "F")
+                         .op({OP_MACRO_PUSH_ALIASED})},
       {"cust->f()", kFail},
       {"'a'->x", kFail},
       {"10000->x", kFail},
@@ -178,15 +176,15 @@ TEST(MacroCompile, AliasedExpressions) {
 TEST(MacroCompile, AssignModeStoresTheValueOnTheStack) {
   expectCases(
       {
-          {"cust->name", Code().sym(PUSH_ALIAS, "CUST").sym(POP_ALIAS_FIELD, "NAME")},
-          {"M->x", Code().sym(POP_MEMVAR, "X")},
-          {"MEMVAR->x", Code().sym(PUSH_ALIAS, "MEMVAR").sym(POP_ALIAS_FIELD, "X")},
-          {"FIELD->x", Code().sym(POP_FIELD, "X")},
-          {"a->b->x", Code().sym(PUSH_ALIAS, "B").sym(POP_ALIAS_FIELD, "X")},
-          {"(n)->x", Code().sym(PUSH_VARIABLE, "N").str("X").op({MACRO_POP_ALIASED})},
-          {"a[1]", Code().sym(PUSH_VARIABLE, "A").opU16(PUT_AT, 1)},
-          {"a[i, j]", Code().sym(PUSH_VARIABLE, "A").sym(PUSH_VARIABLE, "I").op({ARRAY_GET})
-                          .sym(PUSH_VARIABLE, "J").op({ARRAY_PUT})},
+          {"cust->name", Code().sym(OP_PUSH_ALIAS_PTR, "CUST").sym(OP_POP_ALIAS_FIELD_PTR, "NAME")},
+          {"M->x", Code().sym(OP_POP_MEMVAR_PTR, "X")},
+          {"MEMVAR->x", Code().sym(OP_PUSH_ALIAS_PTR, "MEMVAR").sym(OP_POP_ALIAS_FIELD_PTR, "X")},
+          {"FIELD->x", Code().sym(OP_POP_FIELD_PTR, "X")},
+          {"a->b->x", Code().sym(OP_PUSH_ALIAS_PTR, "B").sym(OP_POP_ALIAS_FIELD_PTR, "X")},
+          {"(n)->x", Code().sym(OP_PUSH_VARIABLE_PTR, "N").str("X").op({OP_MACRO_POP_ALIASED})},
+          {"a[1]", Code().sym(OP_PUSH_VARIABLE_PTR, "A").opU16(OP_ARRAY_PUT_AT, 1)},
+          {"a[i, j]", Code().sym(OP_PUSH_VARIABLE_PTR, "A").sym(OP_PUSH_VARIABLE_PTR, "I")
+                          .op({OP_ARRAY_GET}).sym(OP_PUSH_VARIABLE_PTR, "J").op({OP_ARRAY_PUT})},
           {"f()", kFail},
           {"1", kFail},
       },
@@ -194,27 +192,32 @@ TEST(MacroCompile, AssignModeStoresTheValueOnTheStack) {
 }
 
 TEST(MacroCompile, AssignmentTargets) {
-  Code idx = Code().opU16(PUSH_WORD, 2).op({DUP}).sym(PUSH_VARIABLE, "A").opU16(PUT_AT, 1);
+  Code idx = Code().opU16(OP_PUSH_WORD, 2).op({OP_DUP}).sym(OP_PUSH_VARIABLE_PTR, "A")
+                 .opU16(OP_ARRAY_PUT_AT, 1);
   Code compound = Code()
-                      .sym(PUSH_VARIABLE, "A").sym(PUSH_VARIABLE, "I").op({ARRAY_GET})
-                      .op({ONE, PLUS, DUP})
-                      .sym(PUSH_VARIABLE, "A").sym(PUSH_VARIABLE, "I").op({ARRAY_PUT});
-  Code setter = Code().sym(PUSH_SYMBOL, "_P").sym(PUSH_VARIABLE, "O").op({ONE}).opU16(SEND, 1);
+                      .sym(OP_PUSH_VARIABLE_PTR, "A").sym(OP_PUSH_VARIABLE_PTR, "I")
+                      .op({OP_ARRAY_GET})
+                      .op({OP_PUSH_ONE, OP_PLUS, OP_DUP})
+                      .sym(OP_PUSH_VARIABLE_PTR, "A").sym(OP_PUSH_VARIABLE_PTR, "I")
+                      .op({OP_ARRAY_PUT});
+  Code setter = Code().sym(OP_PUSH_SYMBOL_PTR, "_P").sym(OP_PUSH_VARIABLE_PTR, "O")
+                    .op({OP_PUSH_ONE}).opU16(OP_SEND, 1);
   auto wrap = [](Code body, bool oneParam = false) {
     Code c;
     uint16_t len = uint16_t(body.bytes.size() + 1 + (oneParam ? 3 : 0));
-    c.opU16(PUSH_BLOCK, len);
-    if (oneParam) c.op({FRAME, 1, 0});
+    c.opU16(OP_PUSH_BLOCK, len);
+    if (oneParam) c.op({OP_FRAME, 1, 0});
     c.bytes.insert(c.bytes.end(), body.bytes.begin(), body.bytes.end());
-    return c.op({END_BLOCK});
+    return c.op({OP_END_BLOCK});
   };
   expectCases({
       {"{|| a[1] := 2}", wrap(idx)},
       {"{|| a[i] += 1}", wrap(compound)},
       {"{|| o:p := 1}", wrap(setter)},
-      {"{|x| x := 1}", wrap(Code().op({ONE, DUP}).opU16(POP_LOCAL, 1), true)},
-      {"{|x| @x}", wrap(Code().opU16(PUSH_LOCAL_REF, 1), true)},
-      {"{|| a&b := 1}", wrap(Code().op({ONE, DUP}).str("A&B").op({MACRO_TEXT, MACRO_POP}))},
+      {"{|x| x := 1}", wrap(Code().op({OP_PUSH_ONE, OP_DUP}).opU16(OP_POP_LOCAL, 1), true)},
+      {"{|x| @x}", wrap(Code().opU16(OP_PUSH_LOCAL_REF, 1), true)},
+      {"{|| a&b := 1}", wrap(Code().op({OP_PUSH_ONE, OP_DUP}).str("A&B")
+                                 .op({OP_MACRO_TEXT, OP_MACRO_POP}))},
       {"{|| f() := 1}", kFail},
       {"{|| 1 := 1}", kFail},
   });
@@ -222,13 +225,14 @@ TEST(MacroCompile, AssignmentTargets) {
 
 TEST(MacroCompile, Codeblocks) {
   expectCases({
-      {"{|a,b| a+b}", Code().opU16(PUSH_BLOCK, 11).op({FRAME, 2, 0}).opU16(PUSH_LOCAL, 1)
-                          .opU16(PUSH_LOCAL, 2).op({PLUS, END_BLOCK})},
-      {"{|| 1, 2}", Code().opU16(PUSH_BLOCK, 6).op({ONE, POP}).opU16(PUSH_WORD, 2)
-                        .op({END_BLOCK})},
+      {"{|a,b| a+b}", Code().opU16(OP_PUSH_BLOCK, 11).op({OP_FRAME, 2, 0}).opU16(OP_PUSH_LOCAL, 1)
+                          .opU16(OP_PUSH_LOCAL, 2).op({OP_PLUS, OP_END_BLOCK})},
+      {"{|| 1, 2}", Code().opU16(OP_PUSH_BLOCK, 6).op({OP_PUSH_ONE, OP_POP}).opU16(OP_PUSH_WORD, 2)
+                        .op({OP_END_BLOCK})},
       // an inner block's parameters hide the outer ones; the outer names are memvars there
-      {"{|a| {|b| a}}", Code().opU16(PUSH_BLOCK, 20).op({FRAME, 1, 0}).opU16(PUSH_BLOCK, 13)
-                            .op({FRAME, 1, 0}).sym(PUSH_VARIABLE, "A").op({END_BLOCK, END_BLOCK})},
+      {"{|a| {|b| a}}", Code().opU16(OP_PUSH_BLOCK, 20).op({OP_FRAME, 1, 0})
+                            .opU16(OP_PUSH_BLOCK, 13).op({OP_FRAME, 1, 0})
+                            .sym(OP_PUSH_VARIABLE_PTR, "A").op({OP_END_BLOCK, OP_END_BLOCK})},
       {"{|a,a| 1}", kFail},
       {"{|| }", kFail},
       {"{|a| }", kFail},
@@ -239,37 +243,41 @@ TEST(MacroCompile, Codeblocks) {
 TEST(MacroCompile, LiteralsAndNames) {
   std::string longText(300, 'z');
   expectCases({
-      {"nil", Code().op({PUSH_NIL})},
-      {".t.", Code().op({PUSH_TRUE})},
-      {".N.", Code().op({PUSH_FALSE})},
-      {"0", Code().op({ZERO})},
-      {"9999", Code().opU16(PUSH_WORD, 9999)},
-      {"10000", Code().opU16(PUSH_INT, 10000)},
+      {"nil", Code().op({OP_PUSH_NIL})},
+      {".t.", Code().op({OP_PUSH_TRUE})},
+      {".N.", Code().op({OP_PUSH_FALSE})},
+      {"0", Code().op({OP_PUSH_ZERO})},
+      {"9999", Code().opU16(OP_PUSH_WORD, 9999)},
+      {"10000", Code().opU16(OP_PUSH_INT, 10000)},
       {"40000", Code().dbl(10, 0, 40000)},
       {"1.5", Code().dbl(12, 1, 1.5)},
       {".25", Code().dbl(13, 2, 0.25)},
       {"123456789012.5", Code().dbl(14, 1, 123456789012.5)},
       {"1.2.3", kFail},
-      {"1.AND.2", Code().op({ONE}).opU16(PUSH_WORD, 2).op({AND})},
+      {"1.AND.2", Code().op({OP_PUSH_ONE}).opU16(OP_PUSH_WORD, 2).op({OP_AND})},
       {"a.b", kFail},
-      {"''", Code().op({EMPTY_STRING})},
+      {"''", Code().op({OP_PUSH_EMPTY_STRING})},
       {"'it''s'", kFail},
       {"\"a'b\"", Code().str("a'b")},
       {"[a b]", Code().str("a b")},
-      {"'a&b'", Code().str("a&b").op({MACRO_TEXT})},
+      {"'a&b'", Code().str("a&b").op({OP_MACRO_TEXT})},
       {"'" + std::string(longText) + "'", Code().str(longText.substr(0, 255))
-                                               .str(longText.substr(255)).op({PLUS})},
+                                               .str(longText.substr(255)).op({OP_PLUS})},
       {"'abc", kFail},
       {"[abc", kFail},
-      {"abc&var.suffix", Code().str("ABC&VAR.SUFFIX").op({MACRO_TEXT, MACRO_PUSH})},
+      {"abc&var.suffix", Code().str("ABC&VAR.SUFFIX").op({OP_MACRO_TEXT, OP_MACRO_PUSH})},
       {"&x", x()},
       {"&x.", x()},
-      {"&(x)", x().op({MACRO_PUSH})},
-      {"f&x()", Code().str("F&X").op({MACRO_TEXT, MACRO_SYMBOL, PUSH_NIL}).opU16(CALL, 0)},
-      {"arr[1][2]", Code().sym(PUSH_VARIABLE, "ARR").opU16(GET_AT, 1).opU16(GET_AT, 2)},
-      {"arr[1,2]", Code().sym(PUSH_VARIABLE, "ARR").opU16(GET_AT, 1).opU16(GET_AT, 2)},
-      {"arr[i]", Code().sym(PUSH_VARIABLE, "ARR").sym(PUSH_VARIABLE, "I").op({ARRAY_GET})},
-      {"{1}[1]", Code().op({ONE}).opU16(ARRAY_BUILD, 1).opU16(GET_AT, 1)},
+      {"&(x)", x().op({OP_MACRO_PUSH})},
+      {"f&x()", Code().str("F&X").op({OP_MACRO_TEXT, OP_MACRO_SYMBOL, OP_PUSH_NIL})
+                    .opU16(OP_CALL, 0)},
+      {"arr[1][2]", Code().sym(OP_PUSH_VARIABLE_PTR, "ARR").opU16(OP_ARRAY_GET_AT, 1)
+                        .opU16(OP_ARRAY_GET_AT, 2)},
+      {"arr[1,2]", Code().sym(OP_PUSH_VARIABLE_PTR, "ARR").opU16(OP_ARRAY_GET_AT, 1)
+                       .opU16(OP_ARRAY_GET_AT, 2)},
+      {"arr[i]", Code().sym(OP_PUSH_VARIABLE_PTR, "ARR").sym(OP_PUSH_VARIABLE_PTR, "I")
+                     .op({OP_ARRAY_GET})},
+      {"{1}[1]", Code().op({OP_PUSH_ONE}).opU16(OP_ARRAY_BUILD, 1).opU16(OP_ARRAY_GET_AT, 1)},
       {"o:name(1)", kFail},
       {"  x  ", x()},
       {"", kFail},

@@ -6,13 +6,12 @@
 #include "lib/datenum/display.h"
 #include "vm/interp.h"
 #include "vm/memvar.h"
+#include "vm/opcode.h"
 #include "vm/stack.h"
 #include "vm/string.h"
 
 namespace tarn::testing {
 namespace {
-
-enum : uint8_t { PUSH_STRING = 1, POP_RETURN = 121, MACRO_PUSH = 145, END_PROC = 96 };
 
 class RuntimeEnvironment : public ::testing::Environment {
  public:
@@ -29,7 +28,7 @@ class RuntimeEnvironment : public ::testing::Environment {
 const auto* environment = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 
 void appendString(std::vector<uint8_t>& code, const std::string& s) {
-  code.push_back(PUSH_STRING);
+  code.push_back(OP_PUSH_STRING);
   code.push_back(uint8_t(s.size()));
   code.insert(code.end(), s.begin(), s.end());
   code.push_back(0);
@@ -38,7 +37,7 @@ void appendString(std::vector<uint8_t>& code, const std::string& s) {
 }  // namespace
 
 uint16_t runCode(std::vector<uint8_t> code) {
-  code.push_back(END_PROC);
+  code.push_back(OP_END_PROC);
   Item* savedTop = evalStack.top;
   *returnSlot() = nilItem();
   uint16_t status = runAnonymous(code.data());
@@ -49,8 +48,8 @@ uint16_t runCode(std::vector<uint8_t> code) {
 Evaluation evalMacro(const std::string& text) {
   std::vector<uint8_t> code;
   appendString(code, text.substr(0, 255));
-  code.push_back(MACRO_PUSH);
-  code.push_back(POP_RETURN);
+  code.push_back(OP_MACRO_PUSH);
+  code.push_back(OP_POP_RETURN);
   uint16_t status = runCode(code);
   Evaluation e{status, *returnSlot()};
   *returnSlot() = nilItem();

@@ -1,25 +1,23 @@
 #include "tests/stdlib/fixture.h"
+#include "vm/opcode.h"
 
 namespace tarn::stdlib::testing {
 namespace {
 
-// Opcodes used by the blocks below.
-enum : uint8_t {
-  FRAME = 40, PUSH_INT = 54, PUSH_LOCAL = 55, ARRAY_PUT = 89, BREAK = 90, END_BLOCK = 95,
-  GREATER = 102, MINUS = 106, PUSH_ONE = 114, PUSH_NIL = 123,
-};
-
 // {|x, y| x > y}
-const uint8_t kDescending[] = {FRAME, 2, 0, PUSH_LOCAL, 1, 0, PUSH_LOCAL, 2, 0, GREATER, END_BLOCK};
+const uint8_t kDescending[] = {OP_FRAME, 2, 0, OP_PUSH_LOCAL, 1, 0, OP_PUSH_LOCAL, 2, 0, OP_GREATER,
+                               OP_END_BLOCK};
 // {|x| x > 2}
-const uint8_t kAboveTwo[] = {FRAME, 1, 0, PUSH_LOCAL, 1, 0, PUSH_INT, 2, 0, GREATER, END_BLOCK};
+const uint8_t kAboveTwo[] = {OP_FRAME, 1, 0, OP_PUSH_LOCAL, 1, 0, OP_PUSH_INT, 2, 0, OP_GREATER,
+                             OP_END_BLOCK};
 // {|x, i| x[1] := i, NIL}
-const uint8_t kStoreIndex[] = {FRAME,     2,   0, PUSH_LOCAL, 2,      0, PUSH_LOCAL, 1, 0,
-                               PUSH_ONE, ARRAY_PUT, PUSH_NIL, END_BLOCK};
+const uint8_t kStoreIndex[] = {OP_FRAME,     2,   0, OP_PUSH_LOCAL, 2,      0, OP_PUSH_LOCAL, 1, 0,
+                               OP_PUSH_ONE, OP_ARRAY_PUT, OP_PUSH_NIL, OP_END_BLOCK};
 // {|x, y| x - y}
-const uint8_t kDifference[] = {FRAME, 2, 0, PUSH_LOCAL, 1, 0, PUSH_LOCAL, 2, 0, MINUS, END_BLOCK};
+const uint8_t kDifference[] = {OP_FRAME, 2, 0, OP_PUSH_LOCAL, 1, 0, OP_PUSH_LOCAL, 2, 0, OP_MINUS,
+                               OP_END_BLOCK};
 // {|| BREAK(NIL)}
-const uint8_t kBreaks[] = {PUSH_NIL, BREAK, PUSH_NIL, END_BLOCK};
+const uint8_t kBreaks[] = {OP_PUSH_NIL, OP_BREAK, OP_PUSH_NIL, OP_END_BLOCK};
 
 Item ints(std::initializer_list<int> v) {
   std::vector<Item> items;

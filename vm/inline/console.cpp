@@ -4,11 +4,10 @@
 #include "lib/console/cursor.h"
 #include "lib/picture/picture.h"
 #include "vm/inline/operands.h"
+#include "vm/opcode.h"
 
 namespace tarn::inl {
 namespace {
-
-enum : uint8_t { OP_F_TRANSFORM = 198, OP_F_COL = 199, OP_F_ROW = 205, OP_F_SETPOS = 206 };
 
 uint16_t fCol() {
   push(intItem(consoleCursor().col));

@@ -7,6 +7,7 @@
 #include "lib/stdlib/text_ops.h"
 #include "vm/inline/operands.h"
 #include "vm/inline/workareas.h"
+#include "vm/opcode.h"
 
 namespace tarn {
 
@@ -38,13 +39,6 @@ WorkAreaSeam& workAreaSeam() {
 
 namespace inl {
 namespace {
-
-enum : uint8_t {
-  OP_ALIAS_SELECT = 126, OP_ALIAS_RESTORE = 127, OP_F_BOF = 128, OP_F_DELETED = 129,
-  OP_F_EOF = 130, OP_F_FCOUNT = 131, OP_F_FIELDNAME = 132, OP_F_FLOCK = 133, OP_F_FOUND = 134,
-  OP_F_SELECT = 135, OP_F_SELECT_ALIAS = 136, OP_F_LASTREC = 137, OP_F_RLOCK = 138,
-  OP_F_RECNO = 139,
-};
 
 constexpr uint16_t kFieldNameSubCode = 1009;
 constexpr uint16_t kNoFreeArea = 1101;

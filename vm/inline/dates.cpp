@@ -8,15 +8,10 @@
 #include "lib/datenum/daynumber.h"
 #include "lib/nation/texts.h"
 #include "vm/inline/operands.h"
+#include "vm/opcode.h"
 
 namespace tarn::inl {
 namespace {
-
-enum : uint8_t {
-  OP_F_CDOW = 158, OP_F_CMONTH = 160, OP_F_CTOD = 161, OP_F_DATE = 162, OP_F_DAY = 163,
-  OP_F_DOW = 164, OP_F_DTOC = 165, OP_F_DTOS = 166, OP_F_MONTH = 180, OP_F_SECONDS = 183,
-  OP_F_TIME = 191, OP_F_YEAR = 197,
-};
 
 enum class Part { Day, Month, Year, Weekday };
 

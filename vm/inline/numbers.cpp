@@ -6,16 +6,11 @@
 #include "lib/stdlib/number_text.h"
 #include "vm/hooks.h"
 #include "vm/inline/operands.h"
+#include "vm/opcode.h"
 #include "vm/settings.h"
 
 namespace tarn::inl {
 namespace {
-
-enum : uint8_t {
-  OP_F_EXP = 168, OP_POWER = 169, OP_F_INT = 171, OP_F_LOG = 174, OP_F_MAX = 177,
-  OP_F_MIN = 178, OP_MODULUS = 179, OP_F_ROUND = 182, OP_F_SQRT = 185, OP_F_STR1 = 186,
-  OP_F_STR2 = 187, OP_F_STR3 = 188, OP_F_VAL = 194, OP_F_WORD = 196,
-};
 
 double valueOf(const Item& it) { return (it.type & ITEM_DOUBLE) ? it.v.n : double(it.v.i); }
 

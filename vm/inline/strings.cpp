@@ -6,16 +6,10 @@
 #include "lib/stdlib/text_ops.h"
 #include "vm/array.h"
 #include "vm/inline/operands.h"
+#include "vm/opcode.h"
 
 namespace tarn::inl {
 namespace {
-
-enum : uint8_t {
-  OP_F_AADD = 155, OP_F_ASC = 156, OP_F_AT = 157, OP_F_CHR = 159, OP_F_EMPTY = 167,
-  OP_INSTRING = 170, OP_F_LEFT = 172, OP_F_LEN = 173, OP_F_LOWER = 175, OP_F_LTRIM = 176,
-  OP_F_REPLICATE = 181, OP_F_SPACE = 184, OP_F_SUBSTR2 = 189, OP_F_SUBSTR3 = 190,
-  OP_F_TRIM = 192, OP_F_UPPER = 193, OP_F_VALTYPE = 195,
-};
 
 constexpr uint8_t GEN_STRING_OVERFLOW = 3;
 
