@@ -1,6 +1,8 @@
 // The current backend, native window events and the fresh start used by tests.
 #include "platform/backend/backend.h"
 
+#include <vector>
+
 #include "platform/backend/headless/headless.h"
 #include "platform/shell/shellstate.h"
 #include "platform/win/desktop.h"
@@ -26,10 +28,22 @@ Backend& CurrentBackend() {
   return *b;
 }
 
+bool DisplayInstalled() { return Slot() && Slot()->hasDisplay(); }
+
+static std::vector<void (*)()>& DisplayCallbacks() {
+  static std::vector<void (*)()> callbacks;
+  return callbacks;
+}
+
+void WhenDisplayInstalled(void (*callback)()) { DisplayCallbacks().push_back(callback); }
+
 void InstallBackend(std::unique_ptr<Backend> backend) {
   DestroyAllWindows();
   ResetQueue();
   Slot() = std::move(backend);
+  if (DisplayInstalled()) {
+    for (auto callback : DisplayCallbacks()) callback();
+  }
 }
 
 void ResetPlatform() {

@@ -24,11 +24,17 @@ class Backend {
   virtual void captureChanged(bool captured) = 0;
   virtual void cursorChanged(HCURSOR cursor) = 0;
   virtual int messageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
+  virtual bool hasDisplay() const { return false; }  // a person can see and answer it
 };
 
 // The headless backend is installed on first use when no other was chosen.
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
+
+// True once a backend with a real display is installed (not the headless one).
+bool DisplayInstalled();
+// Runs the callback whenever a backend with a real display is installed.
+void WhenDisplayInstalled(void (*callback)());
 
 // The answer a message box gives when nobody can click it: its default button.
 int DefaultMessageBoxAnswer(UINT type);

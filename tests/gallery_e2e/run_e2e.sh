@@ -40,7 +40,8 @@ pid=$!
 
 wid=
 for _ in $(seq 100); do
-  wid=$(xdotool search --name "^Tarn - " 2>/dev/null | head -n 1)
+  # Named before it is mapped: wait for it on screen.
+  wid=$(xdotool search --onlyvisible --name "^Tarn - " 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the gallery ended before showing its window"
   sleep 0.1

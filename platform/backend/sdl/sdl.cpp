@@ -3,6 +3,7 @@
 #include "platform/backend/sdl/sdl.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/connection.h"
 #include "platform/win/cursorart.h"
 #include "platform/win/desktop.h"
 #include "platform/win/menubar.h"
@@ -134,12 +136,22 @@ class SdlBackend : public Backend {
   }
 
   void wait(uint64_t timerDue) override {
-    if (timerDue == UINT64_MAX) {
-      SDL_WaitEvent(nullptr);
+    int timeout = -1;
+    if (timerDue != UINT64_MAX) {
+      uint64_t t = now();
+      if (timerDue <= t) return;
+      timeout = int(std::min<uint64_t>(timerDue - t, 1u << 30));
+    }
+    if (connection_ < 0) {
+      SDL_WaitEventTimeout(nullptr, timeout);
       return;
     }
-    uint64_t t = now();
-    if (timerDue > t) SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(timerDue - t, 1u << 30)));
+    // SDL's own wait has a second connection post wake-ups to its newest window; one that
+    // reaches the server after that window is destroyed ends the program with BadWindow.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    pollfd display{connection_, POLLIN, 0};
+    poll(&display, 1, timeout);
   }
 
   SIZE screenSize() override {
@@ -160,15 +172,17 @@ class SdlBackend : public Backend {
     int width = std::max(1, int(w->rect.right - w->rect.left));
     int height = std::max(1, int(w->rect.bottom - w->rect.top));
     if (!native) {
-      std::string title = Utf8From1252(w->text.data(), w->text.size());
-      native = SDL_CreateWindow(title.c_str(), w->rect.left, w->rect.top, width, height,
-                                NativeFlags(*w));
+      // Untitled until its surface exists: making one may replace the native window.
+      native = SDL_CreateWindow("", w->rect.left, w->rect.top, width, height, NativeFlags(*w));
       if (!native) {
+        std::string title = Utf8From1252(w->text.data(), w->text.size());
         SDL_Log("tarn: no native window for \"%s\": %s", title.c_str(), SDL_GetError());
         return;
       }
       windows_[HandleValue(hwnd)] = native;
       ids_[SDL_GetWindowID(native)] = hwnd;
+      SDL_GetWindowSurface(native);
+      if (connection_ < 0) connection_ = XConnectionOf(native);
     }
     if ((w = FindWindow(hwnd)) == nullptr) return;
     std::string title = Utf8From1252(w->text.data(), w->text.size());
@@ -234,6 +248,8 @@ class SdlBackend : public Backend {
     }
     if (it->second) SDL_SetCursor(it->second);
   }
+
+  bool hasDisplay() const override { return true; }
 
   int messageBox(HWND owner, const char* text, const char* caption, UINT type) override {
     static const char* const labels[] = {"Aceptar", "Cancelar", "Anular", "Reintentar",
@@ -405,6 +421,7 @@ class SdlBackend : public Backend {
   std::unordered_map<Uint32, HWND> ids_;
   std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
+  int connection_ = -1;  // the X connection, once a native window shows which it is
 };
 
 }  // namespace
@@ -412,6 +429,8 @@ class SdlBackend : public Backend {
 bool Start() {
   // Signals keep their default meaning; SDL would turn them into an ignored SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Our frames are pictures in memory; a GL texture path would rebuild each shown native window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers that show nothing; without a display that is an error.
   const char* driver = SDL_GetCurrentVideoDriver();

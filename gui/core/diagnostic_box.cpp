@@ -1,0 +1,19 @@
+// Once the program has a display, diagnostics are shown in message boxes; console
+// and headless runs keep them on standard error.
+#include "image/console.h"
+#include "platform/backend/backend.h"
+#include "platform/win/system.h"
+
+namespace tarn {
+namespace {
+
+void showDiagnosticBox(const char* text, const char* title, unsigned style) {
+  win::MessageBox(nullptr, text, title, style);
+}
+
+void useMessageBoxes() { setMessageBoxHook(showDiagnosticBox); }
+
+const bool kDiagnosticBoxWatch = (win::WhenDisplayInstalled(useMessageBoxes), true);
+
+}  // namespace
+}  // namespace tarn
