@@ -71,6 +71,13 @@ uint16_t withObject() {
   return 0;
 }
 
+// A recovery closes the WITH OBJECT levels opened after its BEGIN SEQUENCE.
+void withObjectSequence(int kind, uintptr_t* argument) {
+  if (kind == 1) *argument = uintptr_t(with.count);
+  if (kind != 2) return;
+  while (with.count > int(*argument)) releaseHolder(with.holders[--with.count]);
+}
+
 uint16_t pushWithObject() {
   push(with.count ? *with.holders[with.count - 1] : nilItem());
   return 0;
@@ -334,6 +341,7 @@ uint16_t pushSelf() {
 
 void installDataOpcodes() {
   with.count = 0;
+  registerSequenceCallback(withObjectSequence);
   registerOpcode(OP_PUSH_STRING, pushString);
   registerOpcode(OP_WITH_OBJECT, withObject);
   registerOpcode(OP_PUSH_WITH_OBJECT, pushWithObject);
