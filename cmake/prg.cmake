@@ -1,7 +1,8 @@
 # Building xBase (.prg) modules into the image.
 #
-#   tarn_add_program(name SOURCES main.prg other.prg ...)
-#       an executable of the modules (the first module first), linked with the runtime
+#   tarn_add_program(name SOURCES main.prg other.prg ... [GUI])
+#       an executable of the modules (the first module first), linked with the runtime;
+#       GUI starts the GUI runtime (SCREEN, APPLICATION, PRINTER)
 #   tarn_prg_library(lib SOURCES x.prg ...)
 #       adds the compiled modules to an existing (runtime) library
 #
@@ -36,9 +37,13 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;INCLUDES" ${ARGN})
   tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
+  if(T_GUI)
+    # GUI programs make SCREEN, APPLICATION and PRINTER at start-up
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/gui_program.cpp)
+  endif()
   tarn_link_runtime(${name})
 endfunction()
 
