@@ -1,14 +1,16 @@
 # Building xBase (.prg) modules into the image.
 #
-#   tarn_add_program(name SOURCES main.prg other.prg ... [GUI])
-#       an executable of the modules (the first module first), linked with the runtime;
-#       GUI starts the GUI runtime (SCREEN, APPLICATION, PRINTER)
+#   tarn_add_program(name SOURCES main.prg other.prg ... [GUI] [RESOURCES icon.ico cursor.cur ...])
+#       an executable of the modules (the first module first), linked with the runtime,
+#       carrying the named resources of cmake/resources.cmake; GUI starts the GUI runtime
+#       (SCREEN, APPLICATION, PRINTER)
 #   tarn_prg_library(lib SOURCES x.prg ...)
 #       adds the compiled modules to an existing (runtime) library
 #
 # Modules are translated by the runtime-free compiler tarn-prgc into one C++
 # file each, in the build tree.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
 # tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...]): the generated .cpp files.
 function(tarn_prg_compile out_var)
@@ -37,9 +39,10 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;INCLUDES;RESOURCES" ${ARGN})
   tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
+  tarn_add_resources(${name} ${T_RESOURCES})
   if(T_GUI)
     # GUI programs make SCREEN, APPLICATION and PRINTER at start-up
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/gui_program.cpp)
