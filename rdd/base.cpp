@@ -163,16 +163,16 @@ uint16_t openOrCreate(WorkArea* a, const OpenInfo* info) {
     if (!validAlias(info->alias, name)) {
       e.genCode = 17;
       e.subCode = 1010;
-      SELF(a, error, &e);
-      return 1;
+      uint16_t r = SELF(a, error, &e);
+      return r == STATUS_UNWIND ? r : 1;
     }
     if (name.size() > size_t(kNameMax)) name.resize(kNameMax);
     sym = findOrCreate(name.c_str());
     if (sym->area != 0) {
       e.genCode = 18;
       e.subCode = 1011;
-      SELF(a, error, &e);
-      return 1;
+      uint16_t r = SELF(a, error, &e);
+      return r == STATUS_UNWIND ? r : 1;
     }
   }
   a->alias = sym;

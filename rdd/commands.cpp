@@ -57,6 +57,12 @@ bool paramIsText(int n) {
 }
 
 uint16_t done(uint16_t r) { return r == STATUS_UNWIND ? r : 0; }
+// NIL as the result, unless a break is travelling (its value is in the ReturnSlot).
+uint16_t finish(uint16_t r) {
+  if (r == STATUS_UNWIND) return r;
+  ReturnNil();
+  return 0;
+}
 
 // --- opening and closing ------------------------------------------------------------------
 // DBUSEAREA([lNew], [cDriver], cName, [cAlias], [lShared], [lReadOnly])
@@ -70,8 +76,7 @@ uint16_t DbUseArea() {
   uint16_t r = openTable(isNew && isLogical(*isNew) && isNew->v.i, driver.c_str(),
                          file && isString(*file) ? name.c_str() : nullptr,
                          alias.empty() ? nullptr : alias.c_str(), param(5), param(6));
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbCloseArea() {
@@ -135,28 +140,24 @@ uint16_t Select() {
 uint16_t DbGoTop() {
   AREA_OR_RETURN(a);
   uint16_t r = SELF(a, goTop);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbGoBottom() {
   AREA_OR_RETURN(a);
   uint16_t r = SELF(a, goBottom);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbGoTo() {
   AREA_OR_RETURN(a);
   if (ParamCount() != 1) {
     uint16_t r = RaiseArgError("DBCMD", 1003, 0);
-    ReturnNil();
-    return done(r);
+    return finish(r);
   }
   Item id = *ParamItem(1);
   uint16_t r = SELF(a, goToId, &id);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbSkip() {
@@ -164,8 +165,7 @@ uint16_t DbSkip() {
   const Item* n = param(1);
   int32_t count = n && isNumeric(*n) ? int32_t(numberOf(*n)) : 1;
   uint16_t r = SELF(a, skip, count);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // DBSEEK(xKey, [lSoft], [lLast]) -> FOUND()
@@ -183,8 +183,9 @@ uint16_t DbSeek() {
   uint16_t r = SELF(a, seek, soft && soft->v.i, &k, last && last->v.i);
   bool f = false;
   if (r == 0) SELF(a, found, &f);
+  if (r == STATUS_UNWIND) return r;
   ReturnLogical(f);
-  return done(r);
+  return 0;
 }
 
 // --- changing -------------------------------------------------------------------------
@@ -193,16 +194,14 @@ uint16_t DbAppend() {
   SetNetErr(false);
   const Item* rel = param(1);
   uint16_t r = SELF(a, append, rel && isLogical(*rel) ? rel->v.i != 0 : true);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 template <SlotNone RddFunctionTable::*Slot>
 uint16_t simple() {
   AREA_OR_RETURN(a);
   uint16_t r = (a->functions->*Slot)(a);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbCommitAll() {
@@ -220,8 +219,9 @@ uint16_t lockResult(uint16_t method, uint32_t record) {
   li.method = method;
   li.record = record;
   uint16_t r = SELF(a, lock, &li);
+  if (r == STATUS_UNWIND) return r;
   ReturnLogical(r == 0 && li.result != 0);
-  return done(r);
+  return 0;
 }
 
 uint32_t recordParam(int n) {
@@ -241,16 +241,14 @@ uint16_t FLock() { return lockResult(LOCK_FILE, 0); }
 uint16_t DbUnlock() {
   AREA_OR_RETURN(a);
   uint16_t r = SELF(a, unlock, 0);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // DBRUNLOCK([nRecord]): one record, or all with none given
 uint16_t DbRUnlock() {
   AREA_OR_RETURN(a);
   uint16_t r = SELF(a, unlock, recordParam(1));
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbUnlockAll() {
@@ -294,12 +292,10 @@ uint16_t DbSetFilter() {
   fi.text = param(2);
   if (!fi.block || !isBlock(*fi.block)) {
     uint16_t r = RaiseArgError("DBCMD", 2019, 0);
-    ReturnNil();
-    return done(r);
+    return finish(r);
   }
   uint16_t r = SELF(a, setFilter, &fi);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbClearFilter() {
@@ -352,8 +348,7 @@ uint16_t DbSetRelation() {
   ri.child = c;
   uint16_t r = SELF(a, setRelation, &ri);
   if (r == 0) r = SELF(a, skip, 0);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t DbClearRelation() {
@@ -403,13 +398,11 @@ uint16_t DbEval() {
   ei.block = param(1);
   if (!ei.block || !isBlock(*ei.block)) {
     uint16_t r = RaiseArgError("DBCMD", 2019, 0);
-    ReturnNil();
-    return done(r);
+    return finish(r);
   }
   ei.scope = scopeFrom(2);
   uint16_t r = SELF(a, evaluate, &ei);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 uint16_t locateFrom(WorkArea* a, const ScopeInfo& s) {
@@ -428,8 +421,7 @@ uint16_t DbLocate() {
   ScopeInfo s = scopeFrom(1);
   SELF(a, setLocate, &s);
   uint16_t r = locateFrom(a, s);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // __DBCONTINUE(): the next record of the pending LOCATE's condition
@@ -448,8 +440,7 @@ uint16_t DbContinue() {
   Item rest = logicalItem(true);
   s.rest = &rest;
   r = locateFrom(a, s);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // --- structures -------------------------------------------------------------------------
@@ -518,9 +509,11 @@ uint16_t FieldGet() {
   if (!a || n < 1 || n > a->fieldCount) return 0;
   pushNil();
   uint16_t r = SELF(a, getValue, uint16_t(n - 1), top());
-  ReturnItem(r ? nilItem() : *top());
+  Item v = r ? nilItem() : *top();
   drop();
-  return done(r);
+  if (r == STATUS_UNWIND) return r;
+  ReturnItem(v);
+  return 0;
 }
 
 // FIELDPUT(n, xValue) -> xValue
@@ -532,8 +525,9 @@ uint16_t FieldPut() {
   if (!a || n < 1 || n > a->fieldCount || !v) return 0;
   Item value = *v;
   uint16_t r = SELF(a, putValue, uint16_t(n - 1), &value);
+  if (r == STATUS_UNWIND) return r;
   ReturnItem(r ? nilItem() : value);
-  return done(r);
+  return 0;
 }
 
 uint16_t flagQuery(SlotFlag RddFunctionTable::*slot, bool none) {

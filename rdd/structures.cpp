@@ -38,6 +38,12 @@ std::string upperTrim(std::string s) {
 }
 
 uint16_t done(uint16_t r) { return r == STATUS_UNWIND ? r : 0; }
+// NIL as the result, unless a break is travelling (its value is in the ReturnSlot).
+uint16_t finish(uint16_t r) {
+  if (r == STATUS_UNWIND) return r;
+  ReturnNil();
+  return 0;
+}
 
 // A structure every driver of the DBF family can write and read back.
 bool validStructure(const Item& s) {
@@ -131,8 +137,7 @@ uint16_t DbCreate() {
   if (isNew && isLogical(*isNew) && isNew->v.i) selectArea(0);
   Item s = *structure;
   uint16_t r = createTable(driver.c_str(), name.c_str(), alias.empty() ? nullptr : alias.c_str(), &s);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // The structure array of an area's fields, limited to names when given; left on the stack.
@@ -246,8 +251,7 @@ uint16_t DbCopy() {
   ti.flags = names && isArray(*names) && arrayLength(*names) ? 0 : TRANSFER_ALLOW_WHOLE;
   r = SELF(a, transfer, &ti);
   closeArea(n);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // __DBAPP(cFile, [aFields], [bFor], [bWhile], [nNext], [nRecord], [lRest], [cDriver])
@@ -270,8 +274,7 @@ uint16_t DbApp() {
   ti.flags = param(2) ? 0 : TRANSFER_ALLOW_WHOLE;
   r = SELF(s, transfer, &ti);
   closeArea(n);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // __DBSORT(cFile, aKeys, [bFor], [bWhile], [nNext], [nRecord], [lRest]); each key is a
@@ -317,8 +320,7 @@ uint16_t DbSort() {
   si.keyCount = uint16_t(sortKeys.size());
   r = SELF(a, sort, &si);
   closeArea(n);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // __DBCOPYSTRUCT(cFile, [aFields])
@@ -332,8 +334,7 @@ uint16_t DbCopyStruct() {
   uint16_t n = otherTable(file, "", top(), &r);
   drop();
   if (n) closeArea(n);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // The structure-extended layout: one record per field.
@@ -380,8 +381,7 @@ uint16_t DbCopyXStruct() {
     }
   }
   closeArea(n);
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 // __DBCREATE(cFile, cFrom, [cDriver], [lNew], [cAlias]): CREATE FROM, left open
@@ -436,8 +436,7 @@ uint16_t DbCreateFrom() {
   Item structure = *top();
   r = createTable(driver.c_str(), file.c_str(), alias.empty() ? nullptr : alias.c_str(), &structure);
   drop();
-  ReturnNil();
-  return done(r);
+  return finish(r);
 }
 
 }  // namespace
