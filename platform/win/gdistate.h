@@ -39,6 +39,7 @@ struct GdiObject {
   std::shared_ptr<FontFace> mappedFace;  // drawn under a map mode that scales it
   double mappedScale = 0;
   cairo_region_t* region = nullptr;
+  std::vector<uint32_t> palette;  // logical palette entries, PALETTEENTRY bytes
 };
 
 struct DcState {
@@ -63,6 +64,8 @@ struct DcState {
   SIZE viewportExt{1, 1};
   int justifyExtra = 0;   // SetTextJustification: extra width spread over the break characters
   int justifyBreaks = 0;
+  HGDIOBJ palette = nullptr;       // null: the default palette
+  int stretchMode = 1;             // BLACKONWHITE
 };
 
 inline double ScaleX(const DcState& s) {
