@@ -1,17 +1,20 @@
 # Building xBase (.prg) modules into the image.
 #
-#   tarn_add_program(name SOURCES main.prg other.prg ...)
-#       an executable of the modules (the first module first), linked with the runtime
+#   tarn_add_program(name SOURCES main.prg other.prg ... [RESOURCES icon.ico cursor.cur ...])
+#       an executable of the modules (the first module first), linked with the runtime,
+#       carrying the named resources of cmake/resources.cmake
 #   tarn_prg_library(lib SOURCES x.prg ...)
 #       adds the compiled modules to an existing (runtime) library
 #
 # Modules are translated by the runtime-free compiler tarn-prgc into one C++
 # file each, in the build tree.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
-# tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...]): the generated .cpp files.
+# tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...] [FLAGS compiler options...]):
+# the generated .cpp files.
 function(tarn_prg_compile out_var)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;FLAGS" ${ARGN})
   set(outputs "")
   set(include_args "")
   foreach(dir ${T_INCLUDES})
@@ -25,7 +28,7 @@ function(tarn_prg_compile out_var)
     set(out ${CMAKE_BINARY_DIR}/prg/${rel}.cpp)
     add_custom_command(
       OUTPUT ${out}
-      COMMAND $<TARGET_FILE:tarn-prgc> compile ${abs} -o ${out} --depfile ${out}.d ${include_args}
+      COMMAND $<TARGET_FILE:tarn-prgc> compile ${abs} -o ${out} --depfile ${out}.d ${include_args} ${T_FLAGS}
       DEPENDS ${abs} tarn-prgc
       DEPFILE ${out}.d
       COMMENT "Compiling xBase module ${src}"
@@ -36,9 +39,10 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
-  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;RESOURCES;FLAGS" ${ARGN})
+  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES} FLAGS ${T_FLAGS})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
+  tarn_add_resources(${name} ${T_RESOURCES})
   tarn_link_runtime(${name})
 endfunction()
 
