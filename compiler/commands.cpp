@@ -36,6 +36,29 @@ bool CommandParser::parse(std::vector<ExprPtr>& out) {
     (this->*w.parse)();
     return true;
   }
+  // console statements: a word that is not also an assignment or a call
+  if (t.text == "ACCEPT" || t.text == "INPUT" || t.text == "WAIT") {
+    p.next();
+    if (t.text == "ACCEPT") accept();
+    else if (t.text == "INPUT") input();
+    else wait();
+    return true;
+  }
+  if (t.text == "CLS" && atEnd) {
+    p.next();
+    clear(true);
+    return true;
+  }
+  if (t.text == "CLEAR") {
+    p.next();
+    clear(false);
+    return true;
+  }
+  if (t.text == "EJECT" && atEnd) {
+    p.next();
+    add(call("__EJECT", {}, pos_));
+    return true;
+  }
   if (p.isWord("INDEX") && p.isWord("ON", 1)) {
     p.next();
     p.next();
