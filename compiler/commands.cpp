@@ -220,7 +220,7 @@ void CommandParser::scopedEval(ExprPtr action, Scope& s) {
 }
 
 // Field names separated by commas; withFlags accepts the /A /D /C flags of SORT
-// ("NAME/DC"). Each name is a string.
+// ("NAME/D/C"). Each name is a string.
 bool CommandParser::nameList(std::vector<ExprPtr>& names, bool withFlags) {
   Parser& p = p_;
   do {
@@ -242,7 +242,7 @@ bool CommandParser::nameList(std::vector<ExprPtr>& names, bool withFlags) {
         p.error(t.pos, "unknown SORT flag /" + flags);
         return false;
       }
-      name += "/" + flags;
+      for (char f : flags) name += std::string("/") + f;  // "NAME/D/C"
     }
     names.push_back(str(name, t.pos));
   } while (p.acceptOp(","));
