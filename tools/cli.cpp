@@ -8,18 +8,20 @@
 #include "compiler/compile.h"
 #include "compiler/cpp_writer.h"
 #include "tools/run.h"
+#include "vm/isa/listing.h"
 
 namespace tarn::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E]\n"
+    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E] [--listing]\n"
     "       tarn run FILE.prg [MORE.prg ...] [-I DIR]... [-D NAME[=VALUE]]... [-- ARGS...]\n"
     "       tarn --help | --version\n"
     "\n"
     "compile  translate one xBase module into a C++ translation unit for the image\n"
     "run      compile the modules in memory and run the first one's first procedure\n"
-    "-E       print the preprocessed source instead of compiling\n";
+    "-E       print the preprocessed source instead of compiling\n"
+    "--listing print each procedure's p-code instead of writing C++\n";
 
 struct Options {
   std::vector<std::string> inputs;
@@ -27,6 +29,7 @@ struct Options {
   std::string depfile;
   std::vector<std::string> programArgs;
   bool preprocessOnly = false;
+  bool listing = false;
   compiler::CompileOptions compile;
 };
 
@@ -49,6 +52,8 @@ bool parseOptions(int argc, char** argv, int first, Options& o) {
     }
     if (a == "-E") {
       o.preprocessOnly = true;
+    } else if (a == "--listing") {
+      o.listing = true;
     } else if (a == "-o" || a == "--depfile") {
       const char* v = value("a file name");
       if (!v) return false;
@@ -99,6 +104,18 @@ std::optional<compiler::Module> compileFile(const std::string& path, const Optio
   return m;
 }
 
+// Each procedure's disassembly under its name, symbol operands named after their records.
+std::string moduleListing(const compiler::Module& m) {
+  std::vector<std::string> names;
+  for (const compiler::ModuleRecord& r : m.records) names.push_back(r.name);
+  std::string out;
+  for (const compiler::Procedure& p : m.procedures) {
+    out += "PROCEDURE " + p.name + "\n";
+    out += disassemble(p.pcode.data(), p.pcode.size(), names) + "\n";
+  }
+  return out;
+}
+
 int compileCommand(Options& o) {
   if (o.inputs.size() > 1 && (!o.output.empty() || !o.depfile.empty())) {
     std::fprintf(stderr, "tarn: -o and --depfile take one input file\n");
@@ -117,6 +134,17 @@ int compileCommand(Options& o) {
       std::fputs(diag.format().c_str(), stderr);
       std::fputs(out.c_str(), stdout);
       if (diag.failed()) status = 1;
+    }
+    return status;
+  }
+  if (o.listing) {
+    for (const std::string& in : o.inputs) {
+      auto m = compileFile(in, o, nullptr);
+      if (!m) {
+        status = 1;
+        continue;
+      }
+      std::fputs(moduleListing(*m).c_str(), stdout);
     }
     return status;
   }

@@ -1,4 +1,5 @@
-// The runtime settings: fixed values, since nothing changes them after start-up.
+// The runtime settings the interpreter reads.  They start at the fixed values;
+// SET DECIMALS/EXACT/FIXED and SET() change them while a program runs.
 #pragma once
 
 #include <cstdint>
