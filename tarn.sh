@@ -11,7 +11,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev zlib1g-dev libpng-dev
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 libbenchmark-dev lua5.4 python3
-  xvfb xauth xdotool x11-utils x11-apps)
+  xvfb xauth xdotool x11-utils x11-apps
+  qpdf poppler-utils mupdf-tools emf2svg  # independent PDF and EMF readers for the PDF tests
+  )
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 

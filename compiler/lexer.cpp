@@ -328,7 +328,8 @@ class Lexer {
     static const char* const kOps[] = {
         "**=", ":=", "+=", "-=", "*=", "/=", "%=", "^=", "++", "--", "->", "==", "<>", "!=",
         "<=",  ">=", "**", "::", "??", "=",  "#",  "<",  ">",  "$",  "+",  "-",  "*",  "/",
-        "%",   "^",  "!",  "@",  ":",  ",",  "(",  ")",  "[",  "]",  "{",  "}",  "|",  "?"};
+        "%",   "^",  "!",  "@",  ":",  ",",  "(",  ")",  "[",  "]",  "{",  "}",  "|",  "?",
+        "\\"};  // a backslash only joins bare file names in commands (USE DATA\CLIENTES)
     SourcePos p = pos();
     for (const char* o : kOps) {
       std::string_view ov(o);

@@ -151,7 +151,8 @@ class ModuleCompiler {
   void breakStatement();
   void storeStatement();
   void callStatement(const char* function, std::vector<ExprPtr> args);
-  void databaseCommand(const std::string& word);
+  void builtInCommand();
+  ExprPtr hiddenLocal(SourcePos pos);
   bool expressionStatement();
   void unwindControls(size_t downTo);
   Control* innermostLoop(size_t* index);

@@ -481,8 +481,9 @@ ExprPtr Parser::primary() {
     if (!expressionsUntil(list->kids, ")", "expected an expression")) return nullptr;
     if (list->kids.size() == 1 && list->kids[0]->kind != ExprKind::Assign) {
       ExprPtr only = std::move(list->kids[0]);
-      if (only->kind == ExprKind::Name || only->kind == ExprKind::Number) {
-        // keep (n)->x distinct from n->x
+      if (only->kind == ExprKind::Name || only->kind == ExprKind::Number ||
+          only->kind == ExprKind::String) {
+        // keep (n)->x distinct from n->x, and ("K")->x an alias
         list->kids[0] = std::move(only);
         return list;
       }

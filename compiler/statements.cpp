@@ -1,4 +1,5 @@
 // Statements of a procedure body: declarations, control structures, commands.
+#include "compiler/commands.h"
 #include "compiler/module_compiler.h"
 #include "vm/opcode.h"
 
@@ -112,7 +113,30 @@ void ModuleCompiler::statement() {
   if (declarationStatement()) return;
   if (p.isWord("PROCEDURE") || p.isWord("FUNCTION"))
     return p.errorHere("procedure inside a procedure");
-  databaseCommand(t.text);
+  builtInCommand();
+}
+
+void ModuleCompiler::builtInCommand() {
+  SourcePos pos = p_.peek().pos;
+  std::vector<ExprPtr> statements;
+  CommandParser commands(p_, [this](SourcePos at) { return hiddenLocal(at); });
+  if (!commands.parse(statements)) {
+    expressionStatement();
+    return;
+  }
+  if (p_.failed()) return;
+  for (auto& s : statements) {
+    lineMark(pos);
+    emitStatementExpr(*s);
+  }
+}
+
+// A local only the compiler names (its name holds a blank), for a command's own counters.
+ExprPtr ModuleCompiler::hiddenLocal(SourcePos pos) {
+  auto n = makeExpr(ExprKind::Name, pos);
+  n->text = " T" + std::to_string(fn_->locals.size() + 1);
+  fn_->locals.push_back({n->text, int(fn_->locals.size()) + 1});
+  return n;
 }
 
 bool ModuleCompiler::declarationStatement() {

@@ -1,6 +1,7 @@
 // The Win32-shaped platform layer: everything the GUI library calls.
 #pragma once
 
+#include "platform/controls/controls.h"
 #include "platform/win/ansi.h"
 #include "platform/win/constants.h"
 #include "platform/win/dialog.h"
@@ -9,6 +10,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/message.h"
 #include "platform/win/paint.h"
+#include "platform/win/scrollbars.h"
 #include "platform/win/shell.h"
 #include "platform/win/system.h"
 #include "platform/win/text.h"

@@ -1,17 +1,44 @@
-// SET(n, [x]) and __SETCENTURY([l]): the settings programs change at run time (exact
-// comparisons, fixed decimals, decimals, date format, epoch).
+// SET(n, [x]) and __SETCENTURY([l]): the settings programs change at run time. Exact
+// comparisons, fixed decimals, decimals, date format and epoch change how the runtime
+// works; the other settings of set.ch are kept and read back, and change nothing else
+// (the runtime has no full-screen console, printer or alternate file).
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "lib/datenum/settings.h"
 #include "lib/stdlib/arguments.h"
+#include "lib/stdlib/set_specifiers.h"
 #include "vm/native.h"
 #include "vm/settings.h"
 
 namespace tarn::stdlib {
 namespace {
 
-enum : int { SET_EXACT = 1, SET_FIXED = 2, SET_DECIMALS = 3, SET_DATEFORMAT = 4, SET_EPOCH = 5 };
+// The settings that only keep their value, with their start-up values.
+struct KeptSetting {
+  bool logical = false;
+  int64_t number = 0;
+  std::string text;
+};
+
+std::array<KeptSetting, SET_COUNT + 1>& keptSettings() {
+  static std::array<KeptSetting, SET_COUNT + 1> kept = [] {
+    std::array<KeptSetting, SET_COUNT + 1> k{};
+    k[SET_EXCLUSIVE].logical = true;
+    k[SET_CANCEL].logical = true;
+    k[SET_CONSOLE].logical = true;
+    k[SET_SCOREBOARD].logical = true;
+    k[SET_INTENSITY].logical = true;
+    k[SET_TYPEAHEAD].number = 50;
+    k[SET_CURSOR].number = 1;
+    k[SET_COLOR].text = "W/N,N/W,N,N,N/W";
+    k[SET_DEVICE].text = "SCREEN";
+    k[SET_DELIMCHARS].text = "::";
+    return k;
+  }();
+  return kept;
+}
 
 // A logical setting's new value: .T./.F., or the texts "ON"/"OFF" in any case.
 bool logicalArg(int n, bool& out) {
@@ -29,6 +56,27 @@ void changeLogical(bool& setting) {
   bool old = setting, now;
   if (logicalArg(2, now)) setting = now;
   ReturnLogical(old);
+}
+
+// A kept setting: answers the old value and takes a new one of its kind.
+void changeKept(int n) {
+  if (n < 1 || n > SET_COUNT) return ReturnNil();
+  KeptSetting& k = keptSettings()[size_t(n)];
+  switch (setKindOf(n)) {
+    case SetKind::Logical: changeLogical(k.logical); break;
+    case SetKind::Number: {
+      int64_t old = k.number;
+      if (isNumber(2)) k.number = wholeArg(2);
+      returnInt(old);
+      break;
+    }
+    case SetKind::Text: {
+      std::string old = k.text;
+      if (isText(2)) k.text = std::string(textArg(2));
+      returnText(old);
+      break;
+    }
+  }
 }
 
 // SET(nSpecifier, [xNew]) -> the value before the call; a new value of the wrong kind is ignored.
@@ -56,7 +104,7 @@ uint16_t Set() {
       returnInt(old);
       break;
     }
-    default: ReturnNil(); break;
+    default: changeKept(isNumber(1) ? int(wholeArg(1)) : 0); break;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/win/menubar.h"
 #include "platform/win/message.h"
 #include "platform/win/paint.h"
+#include "platform/win/scrollbars.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
 
@@ -63,24 +64,6 @@ LRESULT NcHitTest(HWND hwnd, Window& w, LPARAM lParam) {
   return HTBORDER;
 }
 
-void PaintScrollBar(HDC dc, const RECT& r, bool vertical) {
-  FillRect(dc, &r, GetSysColorBrush(COLOR_SCROLLBAR));
-  int size = vertical ? r.right - r.left : r.bottom - r.top;
-  RECT a = r, b = r;
-  if (vertical) {
-    a.bottom = a.top + size;
-    b.top = b.bottom - size;
-  } else {
-    a.right = a.left + size;
-    b.left = b.right - size;
-  }
-  for (RECT* arrow : {&a, &b}) {
-    RECT e = *arrow;
-    FillRect(dc, &e, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
-  }
-}
-
 void NcPaint(HWND hwnd, Window& w) {
   bool menu = !w.parent && IsMenu(HandleFrom<HMENU>(w.idOrMenu));
   RECT in = NonClientInsets(w.style, w.exStyle, w.parent != nullptr, menu);
@@ -105,18 +88,7 @@ void NcPaint(HWND hwnd, Window& w) {
   if (w.exStyle & WS_EX_CLIENTEDGE) {
     DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   }
-  RECT client = w.client;
-  OffsetRect(&client, -w.rect.left, -w.rect.top);
-  if (w.style & WS_VSCROLL) {
-    PaintScrollBar(dc, {client.right, client.top, r.right, client.bottom}, true);
-  }
-  if (w.style & WS_HSCROLL) {
-    PaintScrollBar(dc, {client.left, client.bottom, client.right, r.bottom}, false);
-  }
-  if ((w.style & WS_VSCROLL) && (w.style & WS_HSCROLL)) {
-    RECT corner{client.right, client.bottom, r.right, r.bottom};
-    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-  }
+  PaintWindowScrollBars(hwnd, dc);
   ReleaseDC(hwnd, dc);
 }
 
@@ -261,9 +233,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                             {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      }
+      return 0;
     case WM_NCLBUTTONDOWN:
       if (wParam == HTMENU) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+      } else if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        TrackWindowScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                             {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       }
       return 0;
     case WM_WINDOWPOSCHANGED: {

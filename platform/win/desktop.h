@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/scrollbars.h"
 #include "platform/win/types.h"
 
 namespace tarn::win {
@@ -54,6 +55,7 @@ struct Window {
   int menuBarSelection = -1;
   HWND lastActivePopup = nullptr;
   cairo_surface_t* surface = nullptr;  // top-level retained pixels, window size
+  ScrollState scroll[2];               // the SB_HORZ and SB_VERT window scroll bars
   std::vector<uint8_t> extra;
 };
 
@@ -73,6 +75,9 @@ struct Desktop {
 };
 
 Desktop& TheDesktop();
+// A class of the system itself (a predefined control): found under its name by every program,
+// after the program's own classes of that name.
+ATOM RegisterSystemClass(const WNDCLASS& wc);
 uintptr_t NewHandle();
 Window* FindWindow(HWND hwnd);  // nullptr for stale, foreign or desktop handles
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/backend/backend.h"
+#include "platform/controls/classes.h"
 #include "platform/win/desktop.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
@@ -130,11 +131,27 @@ static LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProc(hwnd, msg, w, l);
 }
 
+ATOM RegisterSystemClass(const WNDCLASS& wc) {
+  auto& d = TheDesktop();
+  auto c = std::make_shared<WindowClass>();
+  c->atom = d.nextAtom++;
+  c->name = wc.lpszClassName;
+  c->style = wc.style;
+  c->proc = wc.lpfnWndProc;
+  c->system = true;
+  c->wndExtra = wc.cbWndExtra;
+  c->cursor = wc.hCursor;
+  c->background = wc.hbrBackground;
+  d.classes.push_back(c);
+  return c->atom;
+}
+
 static void RegisterSystemClasses() {
   auto& d = TheDesktop();
   if (d.systemClassesRegistered) return;
   d.systemClassesRegistered = true;
-  // Plain system windows; the predefined controls arrive with their own procedures later.
+  RegisterControlClasses();
+  // System windows without a procedure of their own.
   for (const char* name : {"#32769", "#32770", "Static", "tooltips_class32"}) {
     auto c = std::make_shared<WindowClass>();
     c->atom = d.nextAtom++;

@@ -43,9 +43,13 @@ namespace {
 constexpr uint16_t kFieldNameSubCode = 1009;
 constexpr uint16_t kNoFreeArea = 1101;
 
+// An open table's alias first, then the predefined names "A" ... "K" of areas 1 ... 11.
 uint16_t areaOfName(const Item& name) {
   std::string_view s = stdlib::trimBoth(textOf(name));
-  return workAreaSeam().aliasArea(s.data(), uint32_t(s.size()));
+  uint16_t area = workAreaSeam().aliasArea(s.data(), uint32_t(s.size()));
+  if (area != 0 || s.size() != 1) return area;
+  char letter = char(s[0] & ~0x20);
+  return letter >= 'A' && letter <= 'K' ? uint16_t(letter - 'A' + 1) : 0;
 }
 
 void selectArea(uint16_t area) {
