@@ -8,6 +8,7 @@
 #include "image/module.h"
 #include "lib/nation/casetables.h"
 #include "macro/macro.h"
+#include "lib/stdlib/values.h"
 #include "macro/run.h"
 #include "vm/hooks.h"
 #include "vm/inline/operands.h"
@@ -166,7 +167,7 @@ bool aliasText(const Item& x, std::string& out) {
   }
   int64_t area;
   if (x.type == ITEM_ALIAS) area = x.v.u16;
-  else if (isNumber(x)) area = inl::wholeOf(x);
+  else if (isNumber(x)) area = stdlib::wholeOf(x);
   else return false;
   if (area < 0 || area > 999) return false;
   char digits[8];
@@ -178,7 +179,7 @@ bool aliasText(const Item& x, std::string& out) {
 Item areaAlias(const Item& x) {
   Item a{};
   a.type = ITEM_ALIAS;
-  a.v.u16 = x.type == ITEM_ALIAS ? x.v.u16 : uint16_t(inl::wholeOf(x));
+  a.v.u16 = x.type == ITEM_ALIAS ? x.v.u16 : uint16_t(stdlib::wholeOf(x));
   return a;
 }
 
@@ -225,12 +226,12 @@ const char* nameType(const std::string& text) {
   Symbol* sym = findSymbol(upperName(text).c_str());
   if (!sym) return "U";
   if (vmHooks().readField && vmHooks().readField(sym, 0) == 0) {
-    const char* letter = inl::valueTypeLetter(*top());
+    const char* letter = stdlib::typeLetter(*top());
     drop();
     return letter;
   }
   Item* slot = memvarOf(sym);
-  return slot ? inl::valueTypeLetter(*dereference(slot)) : "U";
+  return slot ? stdlib::typeLetter(*dereference(slot)) : "U";
 }
 
 uint16_t unknownVariableIsNil(Symbol*, uint16_t) { return 0; }
@@ -268,7 +269,7 @@ const char* expressionType(const std::string& text) {
     vm.status = 0;
     return "UE";
   }
-  const char* letter = inl::valueTypeLetter(*top());
+  const char* letter = stdlib::typeLetter(*top());
   drop();
   return letter;
 }

@@ -5,7 +5,7 @@
 
 #include "image/module.h"
 #include "vm/array.h"
-#include "vm/daytext.h"
+#include "vm/calendar.h"
 #include "vm/interp.h"
 #include "vm/settings.h"
 #include "vm/stack.h"
@@ -135,7 +135,8 @@ int ParamLogical(int n, int i) {
 
 const char* ParamDateText(int n, int i) {
   const Item* v = paramValue(n, i);
-  dayToSortable(v && (v->type & ITEM_DATE) ? v->v.i : 0, native.dateText);
+  DateToSortable(v && (v->type & ITEM_DATE) ? v->v.i : 0, native.dateText);
+  native.dateText[8] = 0;
   return native.dateText;
 }
 
@@ -160,7 +161,7 @@ void ReturnDoubleDec(double x, int decimals) { *returnSlot() = doubleWithDecimal
 void ReturnLogical(bool b) { *returnSlot() = logicalItem(b); }
 void ReturnDate(int32_t day) { *returnSlot() = dateItem(day); }
 void ReturnDateFromText(const char* yyyymmdd) {
-  *returnSlot() = dateItem(sortableToDay(yyyymmdd, yyyymmdd ? uint32_t(std::strlen(yyyymmdd)) : 0));
+  *returnSlot() = dateItem(SortableToDate(yyyymmdd, yyyymmdd ? uint32_t(std::strlen(yyyymmdd)) : 0));
 }
 void ReturnText(const char* chars, uint32_t len) { makeString(chars ? chars : "", chars ? len : 0); }
 void ReturnCString(const char* text) {
@@ -219,7 +220,7 @@ void StoreLogical(bool b, int n, int i) {
 }
 void StoreDateFromText(const char* yyyymmdd, int n, int i) {
   if (n < 1 || n > vm.paramCount) return;
-  PushDate(sortableToDay(yyyymmdd, yyyymmdd ? uint32_t(std::strlen(yyyymmdd)) : 0));
+  PushDate(SortableToDate(yyyymmdd, yyyymmdd ? uint32_t(std::strlen(yyyymmdd)) : 0));
   StoreTop(n, i);
 }
 
@@ -301,7 +302,7 @@ Item* ItemPutDouble(Item* holder, double x) {
 }
 Item* ItemPutDate(Item* holder, const char* yyyymmdd) {
   uint32_t len = yyyymmdd ? uint32_t(strnlen(yyyymmdd, 8)) : 0;
-  return holderWith(holder, dateItem(sortableToDay(yyyymmdd, len)));
+  return holderWith(holder, dateItem(SortableToDate(yyyymmdd, len)));
 }
 Item* ItemPutText(Item* holder, const char* cstring) {
   if (!cstring) cstring = "";
@@ -354,7 +355,8 @@ uint32_t ItemCopyText(const Item* item, char* buffer, uint32_t len) {
 char* ItemGetDateText(const Item* item, char* buffer) {
   if (!item || !(item->type & ITEM_DATE)) return buffer;
   char text[9];
-  dayToSortable(item->v.i, text);
+  DateToSortable(item->v.i, text);
+  text[8] = 0;
   std::memcpy(buffer, text, 8);
   return buffer;
 }

@@ -1,5 +1,5 @@
-// The runtime settings the interpreter reads.  They start at the fixed values;
-// SET DECIMALS/EXACT/FIXED and SET() change them while a program runs.
+// The runtime settings. They start with the fixed values of this system; the SET
+// command and SET() change them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ struct RuntimeSettings {
   uint16_t decimals = 2;
   bool exact = false;
   bool fixed = false;
+  int epochYear = 1900;  // a two-digit or sub-100 year counts from here
 };
 
 inline RuntimeSettings& runtimeSettings() {

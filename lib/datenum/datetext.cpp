@@ -4,6 +4,7 @@
 
 #include "lib/datenum/daynumber.h"
 #include "lib/datenum/settings.h"
+#include "vm/settings.h"
 
 namespace tarn {
 
@@ -42,32 +43,6 @@ size_t DateTemplate(char* out) {
   for (size_t i = 0; i < n; ++i)
     if (out[i] == ' ') out[i] = '9';
   return n;
-}
-
-void DateToSortable(int32_t dayNumber, char* out) {
-  CalendarDate date = SplitDayNumber(dayNumber);
-  // years outside 1..9999 (reached only by arithmetic) do not fit the eight digits
-  if (dayNumber <= 0 || date.year <= 0 || date.year > 9999) {
-    std::memset(out, ' ', 8);
-    return;
-  }
-  putDigits(out, date.year, 4);
-  putDigits(out + 4, date.month, 2);
-  putDigits(out + 6, date.day, 2);
-}
-
-static int digitsValue(const char* text, int count) {
-  int value = 0;
-  for (int i = 0; i < count; ++i) {
-    char c = text[i];
-    value = value * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-  }
-  return value;
-}
-
-int32_t SortableToDate(const char* text, size_t length) {
-  if (length < 8) return 0;
-  return DayNumber(digitsValue(text + 6, 2), digitsValue(text + 4, 2), digitsValue(text, 4));
 }
 
 enum DatePart { PART_DAY, PART_MONTH, PART_YEAR };
@@ -114,8 +89,9 @@ int32_t TextToDate(const char* text, size_t length) {
   }
   const ConversionSettings& s = conversionSettings();
   int& year = value[PART_YEAR];
+  int epoch = runtimeSettings().epochYear;
   if (year < 100 && s.dateFormatLength == 8)
-    year += year >= s.epochTwoDigits ? s.epochCentury : s.epochCentury + 100;
+    year += year >= epoch % 100 ? epoch / 100 * 100 : epoch / 100 * 100 + 100;
   return DayNumber(value[PART_DAY], value[PART_MONTH], year);
 }
 

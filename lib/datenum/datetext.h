@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vm/calendar.h"
+
 namespace tarn {
 
 // Writes the date in the date format (as many bytes as the format has, at most 10) and
@@ -12,12 +14,6 @@ size_t DateToText(int32_t dayNumber, char* out);
 
 // The date template of pictures: the empty date's text with its blanks made "9".
 size_t DateTemplate(char* out);
-
-// Writes 8 bytes YYYYMMDD, or 8 blanks when dayNumber <= 0.
-void DateToSortable(int32_t dayNumber, char* out);
-
-// 0 when length is below 8 or the date is invalid.
-int32_t SortableToDate(const char* text, size_t length);
 
 // Reads day, month and year in the order of the date format; 0 when invalid.
 int32_t TextToDate(const char* text, size_t length);

@@ -1,6 +1,7 @@
 #include "lib/datenum/settings.h"
 
 #include "lib/nation/casetables.h"
+#include "vm/settings.h"
 
 namespace tarn {
 
@@ -18,10 +19,7 @@ void SetDateFormat(const char* format) {
 }
 
 void SetEpoch(int year) {
-  ConversionSettings& s = conversionSettings();
-  s.epochYear = year;
-  s.epochCentury = year / 100 * 100;
-  s.epochTwoDigits = year % 100;
+  runtimeSettings().epochYear = year;
 }
 
 }  // namespace tarn

@@ -11,14 +11,11 @@ inline constexpr int kDateFormatMax = 10;
 struct ConversionSettings {
   char dateFormat[kDateFormatMax + 1] = "MM/DD/YY";  // upper-cased
   int dateFormatLength = 8;
-  int epochYear = 1900;
-  int epochCentury = 1900;
-  int epochTwoDigits = 0;
 };
 
 ConversionSettings& conversionSettings();
 
-// Stores a date format (upper-cased, cut to 10 characters) and an epoch year.
+// Stores a date format (upper-cased, cut to 10 characters); the epoch year (vm/settings.h).
 void SetDateFormat(const char* format);
 void SetEpoch(int year);
 

@@ -2,25 +2,15 @@
 
 #include <cstdint>
 
+#include "text/case1252.h"
+
 namespace tarn {
 
 bool hasWildcards(std::string_view mask) {
   return mask.find_first_of("*?") != std::string_view::npos;
 }
 
-// The system's own upper case of 1252 letters (not the nation's table).
-static uint8_t upper1252(uint8_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return uint8_t(c - 0x20);
-  switch (c) {
-    case 0x9A: return 0x8A;  // s caron
-    case 0x9C: return 0x8C;  // oe
-    case 0x9E: return 0x8E;  // z caron
-    case 0xFF: return 0x9F;  // y diaeresis
-    default: return c;
-  }
-}
-
-static bool sameLetter(char a, char b) { return upper1252(uint8_t(a)) == upper1252(uint8_t(b)); }
+static bool sameLetter(char a, char b) { return Upper1252(uint8_t(a)) == Upper1252(uint8_t(b)); }
 
 // Iterative glob with one backtrack point: the last "*" seen.
 static bool glob(std::string_view mask, std::string_view name) {

@@ -25,15 +25,6 @@ std::string_view textOf(const Item& it) {
   return n ? std::string_view(stringChars(it), n) : std::string_view();
 }
 
-int64_t wholeOf(const Item& it) {
-  if (!isDouble(it)) return isNumeric(it) ? it.v.i : 0;
-  double x = std::trunc(it.v.n);
-  if (std::isnan(x)) return 0;
-  if (x >= 9.2e18) return INT64_MAX;
-  if (x <= -9.2e18) return INT64_MIN;
-  return int64_t(x);
-}
-
 uint16_t argError(uint16_t subCode) {
   return RaiseArgError("BASE", subCode, ERROR_CAN_SUBSTITUTE);
 }

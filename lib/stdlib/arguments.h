@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lib/stdlib/values.h"
 #include "vm/item.h"
 
 namespace tarn::stdlib {
@@ -24,8 +25,6 @@ bool isObject(const Item& it);
 std::string_view textOf(const Item& it);
 inline std::string_view textArg(int n) { return textOf(arg(n)); }
 
-// The number truncated toward zero and held within int64 (NaN gives 0).
-int64_t wholeOf(const Item& it);
 inline int64_t wholeArg(int n) { return wholeOf(arg(n)); }
 // A numeric argument, or fallback when omitted.
 inline int64_t wholeArg(int n, int64_t fallback) { return omitted(n) ? fallback : wholeArg(n); }

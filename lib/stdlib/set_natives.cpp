@@ -99,7 +99,7 @@ uint16_t Set() {
       break;
     }
     case SET_EPOCH: {
-      int old = cs.epochYear;
+      int old = runtimeSettings().epochYear;
       if (isNumber(2) && wholeArg(2) >= 0 && wholeArg(2) <= 9999) SetEpoch(int(wholeArg(2)));
       returnInt(old);
       break;

@@ -6,41 +6,16 @@
 #include "lib/picture/picture.h"
 #include "lib/stdlib/arguments.h"
 #include "lib/stdlib/subcodes.h"
+#include "lib/stdlib/values.h"
 #include "vm/array.h"
 #include "vm/native.h"
 
 namespace tarn::stdlib {
 namespace {
 
-bool isEmptyValue(const Item& v) {
-  if (isBlock(v)) return false;
-  if (isString(v)) {
-    for (char c : textOf(v))
-      if (c != ' ' && c != '\t') return false;
-    return true;
-  }
-  if (isDouble(v)) return v.v.n == 0;
-  if (isInteger(v) || isDate(v)) return v.v.i == 0;
-  if (isLogical(v)) return v.v.i == 0;
-  if (isArray(v)) return arrayLength(v) == 0;
-  return true;
-}
-
 uint16_t Empty() {
   ReturnLogical(isEmptyValue(arg(1)));
   return 0;
-}
-
-const char* typeLetter(const Item& v) {
-  if (isNumeric(v)) return "N";
-  if (isDate(v)) return "D";
-  if (isLogical(v)) return "L";
-  if ((v.type & ITEM_MEMO) == ITEM_MEMO) return "M";
-  if (isString(v)) return "C";
-  if (isBlock(v)) return "B";
-  if (isObject(v)) return "O";
-  if (isArray(v)) return "A";
-  return "U";
 }
 
 uint16_t Valtype() {

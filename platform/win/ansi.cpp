@@ -1,35 +1,13 @@
-// Case mapping of code page 1252 (Latin-1 letters plus the Š, Œ, Ž and Ÿ pairs).
+// The string calls of the system's text: case mapping of code page 1252.
 #include "platform/win/ansi.h"
 
 #include <cstring>
 
+#include "text/case1252.h"
+
 namespace tarn::win {
 
 namespace {
-
-uint8_t Upper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return uint8_t(c - 32);
-  switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-  }
-  return c;
-}
-
-uint8_t Lower(uint8_t c) {
-  if (c >= 'A' && c <= 'Z') return uint8_t(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return uint8_t(c + 32);
-  switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-  }
-  return c;
-}
 
 char* Map(char* text, uint8_t (*fn)(uint8_t)) {
   uintptr_t v = reinterpret_cast<uintptr_t>(text);
@@ -40,18 +18,18 @@ char* Map(char* text, uint8_t (*fn)(uint8_t)) {
 
 }  // namespace
 
-char* CharUpper(char* text) { return Map(text, Upper); }
-char* CharLower(char* text) { return Map(text, Lower); }
+char* CharUpper(char* text) { return Map(text, Upper1252); }
+char* CharLower(char* text) { return Map(text, Lower1252); }
 
 DWORD CharUpperBuff(char* text, DWORD length) {
   if (!text) return 0;
-  for (DWORD i = 0; i < length; i++) text[i] = char(Upper(uint8_t(text[i])));
+  for (DWORD i = 0; i < length; i++) text[i] = char(Upper1252(uint8_t(text[i])));
   return length;
 }
 
 DWORD CharLowerBuff(char* text, DWORD length) {
   if (!text) return 0;
-  for (DWORD i = 0; i < length; i++) text[i] = char(Lower(uint8_t(text[i])));
+  for (DWORD i = 0; i < length; i++) text[i] = char(Lower1252(uint8_t(text[i])));
   return length;
 }
 

@@ -8,6 +8,7 @@
 
 #include "lib/datenum/datetext.h"
 #include "lib/datenum/daynumber.h"
+#include "vm/settings.h"
 #include "lib/datenum/display.h"
 #include "lib/datenum/numtext.h"
 #include "lib/datenum/settings.h"
@@ -82,7 +83,7 @@ void buildDate(int day, int month, int year) {
   int32_t d = DayNumber(day, month, year);
   if (d == 0) return;
   CalendarDate date = SplitDayNumber(d);
-  int expectedYear = year < 100 ? year + conversionSettings().epochYear : year;
+  int expectedYear = year < 100 ? year + runtimeSettings().epochYear : year;
   check(date.day == day && date.month == month && date.year == expectedYear);
 }
 

@@ -109,6 +109,22 @@ TEST(DateText, Sortable) {
   EXPECT_EQ(SortableToDate("        ", 8), 0);
   EXPECT_EQ(SortableToDate("2026122", 7), 0);
   EXPECT_EQ(SortableToDate("20260230", 8), 0);
+  EXPECT_EQ(SortableToDate("00051231", 8), DayNumber(31, 12, 1905));  // relative to the epoch
+  EXPECT_EQ(SortableToDate("30000101", 8), 0);
+  DateToSortable(DayNumber(31, 12, 2999) + 1, text);  // past the calendar: no unreadable text
+  EXPECT_EQ(std::string(text, 8), "        ");
+}
+
+// Every valid day's sortable text reads back as the same day, at both ends too.
+TEST(DateText, SortableRoundTripOverTheWholeCalendar) {
+  int32_t first = DayNumber(1, 1, 100), last = DayNumber(31, 12, 2999);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(last, first);
+  char text[8];
+  for (int32_t n = first; n <= last; ++n) {
+    DateToSortable(n, text);
+    ASSERT_EQ(SortableToDate(text, 8), n) << std::string(text, 8);
+  }
 }
 
 // Other formats than the fixed one, so the placement rules are exercised.

@@ -5,10 +5,10 @@
 // them with its one result.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "lib/stdlib/values.h"
 #include "vm/errorword.h"
 #include "vm/gc.h"
 #include "vm/interp.h"
@@ -26,15 +26,7 @@ inline std::string_view textOf(const Item& it) {
   return n ? std::string_view(stringChars(it), n) : std::string_view();
 }
 
-// The number truncated toward zero and held within int64 (NaN gives 0).
-inline int64_t wholeOf(const Item& it) {
-  if (!(it.type & ITEM_DOUBLE)) return it.v.i;
-  double x = it.v.n;
-  if (std::isnan(x)) return 0;
-  if (x >= 9.2e18) return INT64_MAX;
-  if (x <= -9.2e18) return INT64_MIN;
-  return int64_t(x);
-}
+using stdlib::wholeOf;
 
 // Replaces the n operands on the stack top with result.
 inline void replaceOperands(uint32_t n, const Item& result) {
@@ -53,18 +45,6 @@ inline void replaceWithText(uint32_t n, std::string_view s) {
 inline Item integer(int64_t v, uint16_t width = 10) {
   if (v >= INT32_MIN && v <= INT32_MAX) return intItem(int32_t(v), width);
   return doubleItem(double(v), 0, 0);
-}
-
-// The letter VALTYPE and TYPE give for a value.
-inline const char* valueTypeLetter(const Item& v) {
-  if (v.type & (ITEM_MASK_NUMERIC | ITEM_WORD)) return "N";
-  if (v.type & ITEM_DATE) return "D";
-  if (v.type & ITEM_LOGICAL) return "L";
-  if ((v.type & ITEM_MEMO) == ITEM_MEMO) return "M";
-  if (v.type & ITEM_STRING) return "C";
-  if (v.type & ITEM_BLOCK) return "B";
-  if (v.type & ITEM_ARRAY) return (v.v.gc && v.v.gc->classHandle) ? "O" : "A";
-  return "U";
 }
 
 // Registration of one opcode from a static initialiser.

@@ -4,6 +4,7 @@
 
 #include "lib/nation/casetables.h"
 #include "lib/stdlib/text_ops.h"
+#include "lib/stdlib/values.h"
 #include "vm/array.h"
 #include "vm/inline/operands.h"
 #include "vm/opcode.h"
@@ -114,27 +115,13 @@ HandlerResult fSubstr3() {
   return 0;
 }
 
-bool isEmptyValue(const Item& v) {
-  if (isBlock(v)) return false;
-  if (isText(v)) {
-    for (char c : textOf(v))
-      if (c != ' ' && c != '\t') return false;
-    return true;
-  }
-  if (v.type & ITEM_DOUBLE) return v.v.n == 0;
-  if (v.type & (ITEM_INTEGER | ITEM_WORD | ITEM_DATE)) return v.v.i == 0;
-  if (isLogical(v)) return v.v.i != 1;
-  if (isArray(v)) return arrayLength(v) == 0;
-  return true;
-}
-
 HandlerResult fEmpty() {
-  replaceOperands(1, logicalItem(isEmptyValue(*top())));
+  replaceOperands(1, logicalItem(stdlib::isEmptyValue(*top())));
   return 0;
 }
 
 HandlerResult fValtype() {
-  replaceWithText(1, valueTypeLetter(*top()));
+  replaceWithText(1, stdlib::typeLetter(*top()));
   return 0;
 }
 

@@ -1,0 +1,4 @@
+PROCEDURE Main()
+   DateCases()
+   InlineCases()
+RETURN
