@@ -13,6 +13,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2 libbenchmark-dev lua5.4 python3
   xvfb xauth xdotool x11-utils x11-apps
   qpdf poppler-utils mupdf-tools emf2svg  # independent PDF and EMF readers for the PDF tests
+  libjpeg62-turbo-dev libgif-dev  # JPEG and GIF pictures
   )
 
 JOBS=$(nproc 2>/dev/null || echo 2)

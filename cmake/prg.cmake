@@ -1,13 +1,15 @@
 # Building xBase (.prg) modules into the image.
 #
-#   tarn_add_program(name SOURCES main.prg other.prg ...)
-#       an executable of the modules (the first module first), linked with the runtime
+#   tarn_add_program(name SOURCES main.prg other.prg ... [RESOURCES icon.ico cursor.cur ...])
+#       an executable of the modules (the first module first), linked with the runtime,
+#       carrying the named resources of cmake/resources.cmake
 #   tarn_prg_library(lib SOURCES x.prg ...)
 #       adds the compiled modules to an existing (runtime) library
 #
 # Modules are translated by the runtime-free compiler tarn-prgc into one C++
 # file each, in the build tree.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
 # tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...]): the generated .cpp files.
 function(tarn_prg_compile out_var)
@@ -36,9 +38,10 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;RESOURCES" ${ARGN})
   tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
+  tarn_add_resources(${name} ${T_RESOURCES})
   tarn_link_runtime(${name})
 endfunction()
 

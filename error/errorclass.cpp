@@ -61,7 +61,7 @@ uint16_t getItem() {
 uint16_t setterError() {
   ErrorInfo info;
   info.severity = SEVERITY_ERROR;
-  info.genCode = 1;
+  info.genCode = GEN_ARGUMENT;
   info.subsystem = "ERROR";
   info.flags = ERROR_CAN_SUBSTITUTE;
   Symbol* message = currentMessage();

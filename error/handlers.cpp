@@ -36,7 +36,7 @@ const char* messageName() {
 
 uint16_t UndefinedFunctionHandler() {
   if (errorsSuppressed()) return suppressedStop();
-  return RaiseCallError(12, "BASE", 1001, ERROR_CAN_SUBSTITUTE);
+  return RaiseCallError(GEN_NOFUNC, "BASE", 1001, ERROR_CAN_SUBSTITUTE);
 }
 
 uint16_t NoMethodHandler() {

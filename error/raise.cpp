@@ -117,11 +117,11 @@ uint16_t RaiseCallError(uint16_t genCode, const char* subsystem, uint16_t subCod
 }
 
 uint16_t RaiseArgError(const char* subsystem, uint16_t subCode, uint16_t flags) {
-  return RaiseCallError(1, subsystem, subCode, flags);
+  return RaiseCallError(GEN_ARGUMENT, subsystem, subCode, flags);
 }
 
 uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
-  ErrorInfo info = errorOf(35, subsystem, subCode, ERROR_CAN_DEFAULT, runningName());
+  ErrorInfo info = errorOf(GEN_NOTABLE, subsystem, subCode, ERROR_CAN_DEFAULT, runningName());
   uint16_t r = RaiseErrorNoArgs(&info);
   if (r == STATUS_UNWIND || r == 0) return r;
   RecoveryFailure();
@@ -130,7 +130,7 @@ uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
 uint16_t RaiseAliasError(Symbol* alias) {
   uint16_t tries = 0;
   do {
-    ErrorInfo info = errorOf(15, "BASE", 1002, ERROR_CAN_RETRY, alias->name);
+    ErrorInfo info = errorOf(GEN_NOALIAS, "BASE", 1002, ERROR_CAN_RETRY, alias->name);
     info.tries = ++tries;
     if (RaiseErrorNoArgs(&info) == STATUS_UNWIND) return STATUS_UNWIND;
   } while (alias->area == 0);
@@ -138,7 +138,7 @@ uint16_t RaiseAliasError(Symbol* alias) {
 }
 
 uint16_t RaiseVariableError(Symbol* name, uint16_t tries) {
-  ErrorInfo info = errorOf(14, "BASE", 1003, ERROR_CAN_RETRY, name->name);
+  ErrorInfo info = errorOf(GEN_NOVAR, "BASE", 1003, ERROR_CAN_RETRY, name->name);
   info.tries = tries;
   return RaiseErrorNoArgs(&info);
 }

@@ -9,6 +9,7 @@
 #include "error/errorinfo.h"
 #include "error/errortext.h"
 #include "image/symbol.h"
+#include "vm/errorword.h"
 #include "vm/item.h"
 
 namespace tarn {

@@ -17,15 +17,42 @@ namespace tarn {
 
 using ErrorWord = uint16_t;
 
+// The generic error codes (the error object's GENCODE).
 enum : uint8_t {
   GEN_ARGUMENT = 1,
   GEN_BOUND = 2,
+  GEN_STROVERFLOW = 3,
+  GEN_NUMOVERFLOW = 4,
   GEN_ZERODIV = 5,
+  GEN_NUMERR = 6,
   GEN_SYNTAX = 7,
+  GEN_COMPLEXITY = 8,
+  GEN_MEM = 11,
   GEN_NOFUNC = 12,
   GEN_NOMETHOD = 13,
   GEN_NOVAR = 14,
   GEN_NOALIAS = 15,
+  GEN_NOVARMETHOD = 16,
+  GEN_BADALIAS = 17,
+  GEN_DUPALIAS = 18,
+  GEN_CREATE = 20,
+  GEN_OPEN = 21,
+  GEN_CLOSE = 22,
+  GEN_READ = 23,
+  GEN_WRITE = 24,
+  GEN_PRINT = 25,
+  GEN_UNSUPPORTED = 30,
+  GEN_LIMIT = 31,
+  GEN_CORRUPTION = 32,
+  GEN_DATATYPE = 33,
+  GEN_DATAWIDTH = 34,
+  GEN_NOTABLE = 35,
+  GEN_NOORDER = 36,
+  GEN_SHARED = 37,
+  GEN_UNLOCKED = 38,
+  GEN_READONLY = 39,
+  GEN_APPENDLOCK = 40,
+  GEN_LOCK = 41,
 };
 
 // Operation indexes (OperatorNameTable).

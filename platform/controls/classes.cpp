@@ -22,6 +22,7 @@ void Add(const char* name, WNDPROC proc, UINT style, int cursor) {
 
 void RegisterControlClasses() {
   Add("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+  Add("Edit", EditProc, CS_DBLCLKS, IDC_IBEAM);
   Add("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 

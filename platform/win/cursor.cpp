@@ -10,7 +10,10 @@
 #include "platform/win/cursorart.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
+#include "platform/win/imagefile.h"
 #include "platform/win/input.h"
+#include "platform/win/resource.h"
+#include "platform/win/system.h"
 
 namespace tarn::win {
 
@@ -21,6 +24,7 @@ struct CursorTable {
   std::unordered_map<uintptr_t, int> kinds;     // cursor handle -> IDC_* (or 0 for made ones)
   std::unordered_map<uintptr_t, CursorPicture> pictures;  // by cursor handle
   std::unordered_map<int, HICON> icons;         // by IDI_* value
+  std::unordered_map<const ProgramResource*, uintptr_t> loaded;  // shared resource handles
   HCURSOR current = nullptr;
 };
 
@@ -129,20 +133,26 @@ HICON DrawSystemIcon(int id) {
   return icon;
 }
 
-}  // namespace
-
-HCURSOR LoadCursor(HINSTANCE instance, uintptr_t name) {
+// A resource loads once; later loads share the handle, as LoadCursor and LoadIcon do.
+template <typename H, typename Make>
+H LoadResourceOnce(const ProgramResource* r, Make make) {
   auto& t = Cursors();
-  int id = int(name);
-  if (name >= 0x10000) {
-    // The program's one cursor resource is its hand pointer.
-    id = IDC_HAND;
-  } else if (!IsSystemCursor(id)) {
+  auto it = t.loaded.find(r);
+  if (it != t.loaded.end()) return HandleFrom<H>(it->second);
+  DecodedImage image;
+  bool cursor = r->kind == ResourceKind::Cursor;
+  if (!DecodeIconFile(r->data, r->size, GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON),
+                      GetSystemMetrics(cursor ? SM_CYCURSOR : SM_CYICON), &image, nullptr)) {
     return nullptr;
   }
-  auto it = t.system.find(id);
-  if (it != t.system.end()) return it->second;
-  CursorPicture pic = DrawSystemCursor(id);
+  H h = make(image);
+  if (h) t.loaded[r] = HandleValue(h);
+  return h;
+}
+
+}  // namespace
+
+HCURSOR CursorFromPicture(CursorPicture pic) {
   std::vector<uint8_t> mask(4 * size_t(pic.height), 0);
   ICONINFO info;
   info.fIcon = FALSE;
@@ -150,14 +160,35 @@ HCURSOR LoadCursor(HINSTANCE instance, uintptr_t name) {
   info.yHotspot = DWORD(pic.hotY);
   info.hbmMask = CreateBitmap(pic.width, pic.height, 1, 1, mask.data());
   info.hbmColor = CreateBitmap(pic.width, pic.height, 1, 32, pic.argb.data());
-  HICON icon = CreateIconIndirect(&info);
-  DeleteObject(info.hbmMask);
-  DeleteObject(info.hbmColor);
+  HICON icon = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
   if (!icon) return nullptr;
   HCURSOR c = HandleFrom<HCURSOR>(HandleValue(icon));
+  Cursors().kinds[HandleValue(c)] = 0;
+  Cursors().pictures[HandleValue(c)] = std::move(pic);
+  return c;
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, uintptr_t name) {
+  auto& t = Cursors();
+  if (const ProgramResource* r = FindProgramResource(instance, name, ResourceKind::Cursor)) {
+    HCURSOR c = LoadResourceOnce<HCURSOR>(r, CursorFromImage);
+    if (c) return c;
+  }
+  int id = int(name);
+  if (name >= 0x10000) {
+    // A name the program does not carry is the library's own hand pointer (crHandPoint).
+    id = IDC_HAND;
+  } else if (!IsSystemCursor(id)) {
+    return nullptr;
+  }
+  auto it = t.system.find(id);
+  if (it != t.system.end()) return it->second;
+  HCURSOR c = CursorFromPicture(DrawSystemCursor(id));
+  if (!c) return nullptr;
   t.system[id] = c;
   t.kinds[HandleValue(c)] = id;
-  t.pictures[HandleValue(c)] = std::move(pic);
   return c;
 }
 
@@ -208,6 +239,9 @@ BOOL DestroyCursor(HCURSOR cursor) {
   auto it = t.kinds.find(HandleValue(cursor));
   if (it == t.kinds.end()) return FALSE;
   if (it->second != 0) return TRUE;  // shared system cursors stay
+  for (auto& [r, h] : t.loaded) {
+    if (h == HandleValue(cursor)) return TRUE;  // and so do the program's
+  }
   t.kinds.erase(it);
   t.pictures.erase(HandleValue(cursor));
   DestroyIcon(HandleFrom<HICON>(HandleValue(cursor)));
@@ -243,9 +277,15 @@ int SystemCursorKind(HCURSOR cursor) {
   return it == Cursors().kinds.end() ? IDC_ARROW : (it->second ? it->second : IDC_ARROW);
 }
 
-HICON LoadIcon(HINSTANCE, uintptr_t name) {
+HICON LoadIcon(HINSTANCE instance, uintptr_t name) {
   auto& t = Cursors();
-  int id = name >= 0x10000 ? IDI_APPLICATION : int(name);
+  if (const ProgramResource* r = FindProgramResource(instance, name, ResourceKind::Icon)) {
+    HICON icon = LoadResourceOnce<HICON>(r, IconFromImage);
+    if (icon) return icon;
+  }
+  // Names the program does not carry find nothing; numbers fall back to the system's icons.
+  if (name >= 0x10000) return nullptr;
+  int id = int(name);
   if (id < IDI_APPLICATION || id > IDI_WINLOGO) return nullptr;
   auto it = t.icons.find(id);
   if (it != t.icons.end()) return it->second;

@@ -18,6 +18,8 @@ struct CursorPicture {
 
 // The picture of an IDC_* cursor, 32x32.
 CursorPicture DrawSystemCursor(int idc);
+// A cursor showing the picture, destroyable with DestroyCursor.
+HCURSOR CursorFromPicture(CursorPicture pic);
 // The picture a cursor handle shows (null for a stale handle).
 const CursorPicture* CursorPictureOf(HCURSOR cursor);
 

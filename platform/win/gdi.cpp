@@ -84,7 +84,7 @@ static HGDIOBJ MakeStock(int index) {
       o.font.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
       strcpy(o.font.lfFaceName, index == SYSTEM_FONT ? "System" : "MS Sans Serif");
       break;
-    case DEFAULT_PALETTE: o.type = 9; break;
+    case DEFAULT_PALETTE: o.type = OBJ_PAL; break;
     default: return nullptr;
   }
   return AddObject(std::move(o));

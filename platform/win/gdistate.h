@@ -34,6 +34,7 @@ struct GdiObject {
   LOGFONT font;
   std::shared_ptr<FontFace> face;
   cairo_region_t* region = nullptr;
+  std::vector<uint32_t> palette;  // logical palette entries, PALETTEENTRY bytes
 };
 
 struct DcState {
@@ -50,6 +51,8 @@ struct DcState {
   POINT viewport;
   POINT brushOrg;
   cairo_region_t* clip = nullptr;  // device (client) coordinates; null: no clip
+  HGDIOBJ palette = nullptr;       // null: the default palette
+  int stretchMode = 1;             // BLACKONWHITE
 };
 
 struct DeviceContext {

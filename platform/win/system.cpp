@@ -10,6 +10,8 @@
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/gdistate.h"
+#include "platform/win/imagefile.h"
+#include "platform/win/resource.h"
 
 namespace tarn::win {
 
@@ -159,7 +161,12 @@ void GetStartupInfo(STARTUPINFO* info) {
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, uintptr_t name) {
-  if (instance || name != OBM_CHECK) return nullptr;
+  if (const ProgramResource* r = FindProgramResource(instance, name, ResourceKind::Bitmap)) {
+    DecodedImage image;
+    if (DecodeBmp(r->data, r->size, &image, nullptr)) return BitmapFromImage(image);
+  }
+  // Numbers fall back to the system's bitmaps; each load is a new bitmap the caller deletes.
+  if (name != OBM_CHECK) return nullptr;
   int size = GetSystemMetrics(SM_CXMENUCHECK);
   size_t stride = size_t((size + 15) / 16) * 2;
   std::vector<BYTE> bits(stride * size_t(size), 0xFF);
