@@ -11,9 +11,10 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/resources.cmake)
 
-# tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...]): the generated .cpp files.
+# tarn_prg_compile(out_var SOURCES ... [INCLUDES dirs...] [FLAGS compiler options...]):
+# the generated .cpp files.
 function(tarn_prg_compile out_var)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;FLAGS" ${ARGN})
   set(outputs "")
   set(include_args "")
   foreach(dir ${T_INCLUDES})
@@ -27,7 +28,7 @@ function(tarn_prg_compile out_var)
     set(out ${CMAKE_BINARY_DIR}/prg/${rel}.cpp)
     add_custom_command(
       OUTPUT ${out}
-      COMMAND $<TARGET_FILE:tarn-prgc> compile ${abs} -o ${out} --depfile ${out}.d ${include_args}
+      COMMAND $<TARGET_FILE:tarn-prgc> compile ${abs} -o ${out} --depfile ${out}.d ${include_args} ${T_FLAGS}
       DEPENDS ${abs} tarn-prgc
       DEPFILE ${out}.d
       COMMENT "Compiling xBase module ${src}"
@@ -38,8 +39,8 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;RESOURCES" ${ARGN})
-  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES})
+  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;RESOURCES;FLAGS" ${ARGN})
+  tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES} FLAGS ${T_FLAGS})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
   tarn_add_resources(${name} ${T_RESOURCES})
   tarn_link_runtime(${name})

@@ -1,5 +1,6 @@
 #include "compiler/pp_rules.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tarn::compiler {
@@ -13,7 +14,8 @@ using Kind = RuleSet::Kind;
 
 struct Capture {
   bool matched = false;
-  TokenList tokens;
+  TokenList tokens;                // the first match
+  std::vector<TokenList> repeats;  // every match, when its optional clause repeats
 };
 using Bindings = std::map<std::string, Capture>;
 
@@ -214,16 +216,18 @@ bool Matcher::capture(const PatternItem& m, size_t& pos, const std::vector<Token
     if (pos >= line_.size() || line_[pos].kind != Tok::Ident) return false;
     for (const std::string& w : m.words)
       if (line_[pos].text == w) {
+        if (!c.matched) c.tokens = {line_[pos]};
         c.matched = true;
-        c.tokens = {line_[pos++]};
+        c.repeats.push_back({line_[pos++]});
         return true;
       }
     return false;
   }
   if (m.marker == Marker::Extended && pos < line_.size() && !isOp(line_[pos], "(")) {
     if (pos >= line_.size()) return false;
+    if (!c.matched) c.tokens = {line_[pos]};
     c.matched = true;
-    c.tokens = {line_[pos++]};
+    c.repeats.push_back({line_[pos++]});
     return true;
   }
   size_t start = pos;
@@ -240,8 +244,10 @@ bool Matcher::capture(const PatternItem& m, size_t& pos, const std::vector<Token
     if (m.marker == Marker::Extended && depth == 0) break;
   }
   if (pos == start && m.marker != Marker::Wild) return false;
+  TokenList got(line_.begin() + start, line_.begin() + pos);
+  if (!c.matched) c.tokens = got;
   c.matched = true;
-  c.tokens.assign(line_.begin() + start, line_.begin() + pos);
+  c.repeats.push_back(std::move(got));
   return true;
 }
 
@@ -262,7 +268,8 @@ bool Matcher::match(const std::vector<PatternItem>& items, size_t& pos, Bindings
       if (!capture(it, pos, stops, b)) return false;
       continue;
     }
-    // a run of optional clauses matches in any order, each at most once
+    // a run of optional clauses matches in any order; a clause may repeat
+    // ([, <v> TO <x>]), and its result clause is then produced once for each match
     size_t runEnd = k;
     while (runEnd < items.size() && items[runEnd].kind == Kind::Optional) ++runEnd;
     std::vector<Token> runStops;
@@ -270,18 +277,15 @@ bool Matcher::match(const std::vector<PatternItem>& items, size_t& pos, Bindings
     if (runStops.empty()) runStops = outerStops;
     std::vector<Token> groupStops = runStops;
     for (size_t g = k; g < runEnd; ++g) stopTokens(items[g].group, 0, groupStops);
-    std::vector<bool> used(runEnd - k, false);
     bool progress = true;
     while (progress) {
       progress = false;
       for (size_t g = k; g < runEnd; ++g) {
-        if (used[g - k]) continue;
         size_t p = pos;
         Bindings trial = b;
         if (match(items[g].group, p, trial, groupStops) && p > pos) {
           pos = p;
           b = std::move(trial);
-          used[g - k] = true;
           progress = true;
         }
       }
@@ -342,6 +346,32 @@ bool anyMatched(const std::vector<ResultItem>& items, const Bindings& b) {
   return false;
 }
 
+// How often a result clause is produced: the most matches of a marker it names.
+size_t repeatsIn(const std::vector<ResultItem>& items, const Bindings& b) {
+  size_t most = 1;
+  for (const ResultItem& r : items) {
+    if (r.kind == Out::Optional) {
+      most = std::max(most, repeatsIn(r.group, b));
+      continue;
+    }
+    auto it = b.find(r.name);
+    if (r.kind != Out::Token && it != b.end()) most = std::max(most, it->second.repeats.size());
+  }
+  return most;
+}
+
+// The bindings of the i-th repetition: a marker that matched more than once gives
+// its i-th match (none past its last), one that matched once gives that match.
+Bindings repetition(const Bindings& b, size_t i) {
+  Bindings r = b;
+  for (auto& [name, c] : r) {
+    if (c.repeats.size() <= 1) continue;
+    c.matched = i < c.repeats.size();
+    c.tokens = c.matched ? c.repeats[i] : TokenList{};
+  }
+  return r;
+}
+
 void produce(const std::vector<ResultItem>& items, const Bindings& b, SourcePos pos,
              TokenList& out) {
   for (const ResultItem& r : items) {
@@ -353,7 +383,9 @@ void produce(const std::vector<ResultItem>& items, const Bindings& b, SourcePos 
       continue;
     }
     if (r.kind == Out::Optional) {
-      if (anyMatched(r.group, b)) produce(r.group, b, pos, out);
+      if (!anyMatched(r.group, b)) continue;
+      size_t times = repeatsIn(r.group, b);
+      for (size_t i = 0; i < times; ++i) produce(r.group, repetition(b, i), pos, out);
       continue;
     }
     auto it = b.find(r.name);

@@ -4,6 +4,7 @@
 
 #include "compiler/lexer.h"
 #include "compiler/pp_rules.h"
+#include "compiler/std_headers.h"
 
 namespace tarn::compiler {
 namespace {
@@ -56,7 +57,7 @@ class Preprocessor {
  private:
   void file(const std::string& path, const std::string& text, int depth) {
     int id = diag_.addFile(path);
-    TokenList toks = lexSource(text, id, diag_);
+    TokenList toks = lexSource(sourceAsUtf8(text, opt_.charset), id, diag_);
     size_t i = 0;
     size_t condDepth = conds_.size();
     while (i < toks.size() && toks[i].kind != Tok::End) {
@@ -222,6 +223,7 @@ class Preprocessor {
         return;
       }
     }
+    if (const StandardHeader* h = standardHeader(name)) return file(h->name, h->text, depth + 1);
     diag_.error(line[2].pos, "cannot open include file \"" + name + "\"");
   }
 

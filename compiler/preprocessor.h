@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/diagnostic.h"
+#include "compiler/source_charset.h"
 #include "compiler/token.h"
 
 namespace tarn::compiler {
@@ -18,6 +19,7 @@ struct PreprocessOptions {
   std::vector<std::string> includeDirs;
   FileReader reader;  // null: #include always fails
   std::map<std::string, std::string> defines;  // -D NAME[=value]
+  SourceCharset charset = SourceCharset::Auto;  // of the main file and every included one
 };
 
 // Lexes and preprocesses the main file.  `included` receives every file read

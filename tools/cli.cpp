@@ -14,14 +14,18 @@ namespace tarn::cli {
 namespace {
 
 const char kUsage[] =
-    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E] [--listing]\n"
-    "       tarn run FILE.prg [MORE.prg ...] [-I DIR]... [-D NAME[=VALUE]]... [-- ARGS...]\n"
+    "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E]\n"
+    "                    [--listing] [--source-charset utf-8|cp1252|cp850]\n"
+    "       tarn run FILE.prg [MORE.prg ...] [-I DIR]... [-D NAME[=VALUE]]...\n"
+    "                [--source-charset utf-8|cp1252|cp850] [-- ARGS...]\n"
     "       tarn --help | --version\n"
     "\n"
     "compile  translate one xBase module into a C++ translation unit for the image\n"
     "run      compile the modules in memory and run the first one's first procedure\n"
     "-E       print the preprocessed source instead of compiling\n"
-    "--listing print each procedure's p-code instead of writing C++\n";
+    "--listing print each procedure's p-code instead of writing C++\n"
+    "--source-charset  how the sources are written; by default UTF-8 when they are\n"
+    "         valid UTF-8, otherwise code page 1252\n";
 
 struct Options {
   std::vector<std::string> inputs;
@@ -54,6 +58,13 @@ bool parseOptions(int argc, char** argv, int first, Options& o) {
       o.preprocessOnly = true;
     } else if (a == "--listing") {
       o.listing = true;
+    } else if (a == "--source-charset" || a.rfind("--source-charset=", 0) == 0) {
+      const char* v = a.size() > 16 ? argv[i] + 17 : value("utf-8, cp1252 or cp850");
+      if (!v) return false;
+      if (!compiler::parseSourceCharset(v, &o.compile.preprocess.charset)) {
+        std::fprintf(stderr, "tarn: unknown source charset %s (utf-8, cp1252 or cp850)\n", v);
+        return false;
+      }
     } else if (a == "-o" || a == "--depfile") {
       const char* v = value("a file name");
       if (!v) return false;

@@ -1,7 +1,10 @@
 // The built-in commands compile exactly as the calls they stand for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compile_fixture.h"
+#include "lib/stdlib/set_specifiers.h"
 
 namespace tarn::compiler {
 namespace {
@@ -138,6 +141,41 @@ TEST(Commands, MalformedCommandsSayWhatIsWrong) {
     EXPECT_NE(r.errors().find(c.message), std::string::npos) << r.errors();
     EXPECT_NE(r.errors().find("t.prg:2:"), std::string::npos) << r.errors();
   }
+}
+
+}  // namespace
+}  // namespace tarn::compiler
+
+namespace tarn::compiler {
+namespace {
+
+// set.ch gives programs the numbers the SET commands compile to.
+TEST(StandardHeaders, SetChAgreesWithTheSetCommands) {
+  struct Case {
+    const char* name;
+    int value;
+  } cases[] = {{"_SET_EXACT", SET_EXACT},         {"_SET_DATEFORMAT", SET_DATEFORMAT},
+               {"_SET_DELETED", SET_DELETED},     {"_SET_COLOR", SET_COLOR},
+               {"_SET_ALTFILE", SET_ALTFILE},     {"_SET_SCOREBOARD", SET_SCOREBOARD},
+               {"_SET_WRAP", SET_WRAP},           {"_SET_MCENTER", SET_MCENTER},
+               {"_SET_COUNT", SET_COUNT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompileOptions o;
+    Diagnostics diag;
+    std::string text = preprocessToText("t.prg", std::string("#include \"set.ch\"\n? ") + c.name + "\n",
+                                        o, diag);
+    EXPECT_EQ(text, "? " + std::to_string(c.value) + "\n") << diag.format();
+  }
+}
+
+TEST(StandardHeaders, AFileBesideTheSourceComesFirst) {
+  auto c = compileText("#include \"inkey.ch\"\nPROCEDURE P()\n ? K_ESC\n",
+                       {{"inkey.ch", "#define K_ESC \"mine\"\n"}});
+  ASSERT_TRUE(c.module) << c.errors();
+  std::vector<uint8_t> code = c.code("P");
+  EXPECT_NE(std::search(code.begin(), code.end(), std::begin("mine"), std::end("mine") - 1),
+            code.end());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(Diagnostics, BadSourceGivesFileLineColumnAndAPlainMessage) {
   } cases[] = {
       {"PROCEDURE P()\n ? \"abc\n", "2:4", "unterminated string"},
       {"PROCEDURE P()\n ? \"\xCE\xA9\"\n", "2:5", "U+03A9 cannot be stored in code page 1252"},
-      {"PROCEDURE P()\n x := 1 \xC3\n", "2:9", "invalid UTF-8"},
+      {"PROCEDURE P()\n x := 1 \xC3\n", "2:9", "unexpected character U+00C3"},  // read as 1252
       {"PROCEDURE P()\n ENDIF\n", "2:2", "ENDIF without IF"},
       {"PROCEDURE P()\n IF .T.\n", "2:5", "IF is never closed"},
       {"PROCEDURE P()\n ? Left(\"a\")\n", "2:4", "wrong number of arguments for LEFT()"},
@@ -197,6 +197,54 @@ std::vector<uint8_t> pushString(const std::string& s) {
   b.insert(b.end(), s.begin(), s.end());
   b.push_back(0);
   return b;
+}
+
+TEST(SourceCharsets, EightBitSourcesKeepTheirTextAs1252) {
+  struct Case {
+    const char* name;
+    SourceCharset charset;
+    std::string source;  // the line after PROCEDURE P()
+    std::string literal;  // the 1252 bytes of its string, or ""
+    const char* error;    // part of the message, when it fails
+  } cases[] = {
+      {"1252 read as 1252", SourceCharset::Auto, "x := \"\xD1" "and\xFA\"", "\xD1" "and\xFA", nullptr},
+      {"UTF-8 read as UTF-8", SourceCharset::Auto, "x := \"\xC3\x91" "and\xC3\xBA\"", "\xD1" "and\xFA",
+       nullptr},
+      {"unassigned 1252 bytes kept", SourceCharset::Auto, "x := \"\x81\x9D\"", "\x81\x9D", nullptr},
+      {"850 converted", SourceCharset::Cp850, "x := \"\xA5" "and\xA3 \x80\"", "\xD1" "and\xFA \xC7",
+       nullptr},
+      {"850 box drawing in a comment", SourceCharset::Cp850, "x := 1  // \xDA\xC4\xBF", "", nullptr},
+      {"850 box drawing in a string", SourceCharset::Cp850, "x := \"\xB3\"", "",
+       "t.prg:2:7: character U+2502 cannot be stored in code page 1252"},
+      {"1252 bytes as UTF-8", SourceCharset::Utf8, "x := \"\xD1\"", "", "t.prg:2:7: invalid UTF-8"},
+      {"1252 forced on UTF-8", SourceCharset::Cp1252, "x := \"\xC3\x91\"", "\xC3\x91", nullptr},
+      {"CHR(26) ends the file", SourceCharset::Auto, "x := \"a\"\n\x1A\x01garbage \"", "a", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompileOptions o;
+    o.preprocess.charset = c.charset;
+    Diagnostics diag;
+    auto m = compileModule("t.prg", "PROCEDURE P()\n" + c.source + "\n", o, diag);
+    if (c.error) {
+      EXPECT_FALSE(m);
+      EXPECT_NE(diag.format().find(c.error), std::string::npos) << diag.format();
+      continue;
+    }
+    ASSERT_TRUE(m) << diag.format();
+    if (!c.literal.empty()) EXPECT_TRUE(hasBytes(m->procedures[0].pcode, pushString(c.literal)));
+  }
+}
+
+TEST(SourceCharsets, NamesOnTheCommandLine) {
+  SourceCharset cs = SourceCharset::Auto;
+  EXPECT_TRUE(parseSourceCharset("UTF-8", &cs));
+  EXPECT_EQ(cs, SourceCharset::Utf8);
+  EXPECT_TRUE(parseSourceCharset("cp850", &cs));
+  EXPECT_EQ(cs, SourceCharset::Cp850);
+  EXPECT_TRUE(parseSourceCharset("CP1252", &cs));
+  EXPECT_EQ(cs, SourceCharset::Cp1252);
+  EXPECT_FALSE(parseSourceCharset("latin1", &cs));
 }
 
 TEST(DatabaseCommands, CompileToCallsOfTheirFunctions) {

@@ -1,0 +1,15 @@
+# Writes the standard headers of DIR (*.ch) into a C++ table (OUT), so the
+# compiler finds them wherever it is installed.
+file(GLOB headers ${DIR}/*.ch)
+list(SORT headers)
+set(body "// Generated from compiler/include by embed_headers.cmake; do not edit.\n")
+string(APPEND body "#include \"compiler/std_headers.h\"\n\nnamespace tarn::compiler {\n\n")
+string(APPEND body "const StandardHeader kStandardHeaders[] = {\n")
+foreach(h ${headers})
+  get_filename_component(name ${h} NAME)
+  file(READ ${h} text)
+  string(APPEND body "    {\"${name}\", R\"tarn_ch(${text})tarn_ch\"},\n")
+endforeach()
+string(APPEND body "};\nconst size_t kStandardHeaderCount = sizeof kStandardHeaders / sizeof kStandardHeaders[0];\n\n}  // namespace tarn::compiler\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
