@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "pdf/output.h"
+#include "text/cp1252.h"
 
 namespace tarn::pdf {
 
@@ -69,15 +70,9 @@ std::string PdfInfoText(const std::string& cp1252) {
   bool ascii = true;
   for (char c : cp1252) ascii &= static_cast<unsigned char>(c) < 0x80;
   if (ascii) return cp1252;
-  // Code page 1252's 0x80-0x9F block differs from Latin-1; the rest maps one to one.
-  static const uint16_t high[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   std::string out = "\xFE\xFF";
   for (char ch : cp1252) {
-    auto c = static_cast<unsigned char>(ch);
-    uint16_t u = c >= 0x80 && c < 0xA0 ? high[c - 0x80] : c;
+    auto u = uint16_t(CodePointOf1252(static_cast<unsigned char>(ch)));
     out += char(u >> 8);
     out += char(u & 0xFF);
   }

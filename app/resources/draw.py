@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the demonstration's icons and cursor: test.ico (group TEST), a.ico (group A) and
-crhandpoint.cur (group CRHANDPOINT).  Run it again after changing a drawing; the files it
+"""Draws the demonstration's icons and cursor: TEST.ico, A.ico and CRHANDPOINT.cur, named
+after the resource groups they become.  Run it again after changing a drawing; the files it
 writes are committed beside it.
 
 Icons hold 32x32 and 16x16 images, cursors one 32x32 image; every image is 32-bit BGRA with
@@ -129,6 +129,6 @@ def hand_cursor():
 
 
 if __name__ == "__main__":
-    write_group("test.ico", [(32, tarn_icon(32)), (16, tarn_icon(16))], 1)
-    write_group("a.ico", [(32, letter_icon(32)), (16, letter_icon(16))], 1)
-    write_group("crhandpoint.cur", [(32, hand_cursor())], 2, HAND_HOTSPOT)
+    write_group("TEST.ico", [(32, tarn_icon(32)), (16, tarn_icon(16))], 1)
+    write_group("A.ico", [(32, letter_icon(32)), (16, letter_icon(16))], 1)
+    write_group("CRHANDPOINT.cur", [(32, hand_cursor())], 2, HAND_HOTSPOT)

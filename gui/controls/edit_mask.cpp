@@ -145,7 +145,7 @@ void EditMask::parse() {
       t = dateTemplate();
       break;
     case 'L':
-      if (t.empty()) t = "L";
+      if (t.empty()) t.assign(1, 'L');
       break;
     case 'N':
       // a template of thousands separators alone leaves nothing to type into
@@ -268,10 +268,10 @@ bool EditMask::validate() {
       return false;
     }
     case 'L':
-      if (text_.empty() || text_ == "f") text_ = "F";
-      else if (text_ == "n") text_ = "N";
-      else if (text_ == "t") text_ = "T";
-      else if (text_ == "y") text_ = "Y";
+      if (text_.empty()) text_.assign(1, 'F');
+      else if (text_.size() == 1 && (text_[0] == 'f' || text_[0] == 'n' || text_[0] == 't' ||
+                                     text_[0] == 'y'))
+        text_[0] = char(ToUpper(uint8_t(text_[0])));
       readBack();
       select(start_, end_);
       return true;
@@ -326,7 +326,8 @@ bool EditMask::removeSelection(int& p) {
       if (isDigit(uint8_t(t[i]))) t[i] = ' ';
   } else if (value_.type == 'N' && decimals_ > 0) {
     bool keepPoint = t.substr(s, e - s).find(decimalChar()) != std::string::npos;
-    t.replace(s, e - s, keepPoint ? std::string(1, decimalChar()) : std::string());
+    t.erase(s, e - s);
+    if (keepPoint) t.insert(s, 1, decimalChar());
   } else {
     t.erase(s, e - s);
   }

@@ -14,12 +14,12 @@ int ExplorerTotalHeight(const std::vector<ExplorerSheetState>& sheets) {
   return total;
 }
 
-int ClampScrollPosition(const ExplorerScroll& scroll, int position) {
+int ClampScrollPosition(const ScrollRange& scroll, int position) {
   int last = std::max(scroll.min, scroll.max - scroll.page + 1);
   return std::clamp(position, scroll.min, last);
 }
 
-void PlanExplorerScroll(int barHeight, int total, ExplorerScroll& scroll) {
+void PlanExplorerScroll(int barHeight, int total, ScrollRange& scroll) {
   // The last 28 pixels of the total are the bottom gap, which needs no scrolling.
   if (barHeight >= total - 28) {
     scroll.visible = false;
@@ -34,7 +34,7 @@ void PlanExplorerScroll(int barHeight, int total, ExplorerScroll& scroll) {
 
 std::vector<RECT> PlaceExplorerSheets(const std::vector<ExplorerSheetState>& sheets,
                                      int clientWidth, int scrollWidth,
-                                     const ExplorerScroll& scroll) {
+                                     const ScrollRange& scroll) {
   int right = clientWidth - kExplorerMargin - (scroll.visible ? scrollWidth : 0);
   int y = kExplorerFirstTop - (scroll.visible ? scroll.position : 0);
   std::vector<RECT> bodies(sheets.size());

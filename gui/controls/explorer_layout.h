@@ -25,7 +25,8 @@ struct ExplorerSheetState {
   int expandedHeight = 0;
 };
 
-struct ExplorerScroll {
+// A scroll bar's range as the library keeps it (the explorer bar's own and TScrollBar's).
+struct ScrollRange {
   bool visible = false;
   int min = 1;
   int position = 1;
@@ -38,13 +39,13 @@ int ExplorerTotalHeight(const std::vector<ExplorerSheetState>& sheets);
 
 // Shows or hides the bar's scroll bar for a client height (a scroll bar that appears starts
 // at the top) and sets its range and page.
-void PlanExplorerScroll(int barHeight, int total, ExplorerScroll& scroll);
+void PlanExplorerScroll(int barHeight, int total, ScrollRange& scroll);
 
 // The body rectangle of every sheet in the bar's client area (an invisible sheet keeps an
 // empty rectangle and takes no room).
 std::vector<win::RECT> PlaceExplorerSheets(const std::vector<ExplorerSheetState>& sheets,
                                           int clientWidth, int scrollWidth,
-                                          const ExplorerScroll& scroll);
+                                          const ScrollRange& scroll);
 
 // The 25-pixel strip right above a body.
 win::RECT ExplorerHeaderRect(const win::RECT& body);
@@ -59,7 +60,7 @@ int HitExplorerHeader(const std::vector<ExplorerSheetState>& sheets,
 int ExplorerWheelStep(int delta);
 
 // Position clamped to the scroll bar's range: min .. max - page + 1.
-int ClampScrollPosition(const ExplorerScroll& scroll, int position);
+int ClampScrollPosition(const ScrollRange& scroll, int position);
 
 // A sheet's expansion: false when already so.  Collapsing remembers the height.
 bool SetSheetExpanded(ExplorerSheetState& sheet, bool expanded);

@@ -291,6 +291,30 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int w, int h, UINT, HBRUSH, U
   if (w <= 0) w = ic.width;
   if (h <= 0) h = ic.height;
   if (!flags) flags = DI_NORMAL;
+  if (dc->recorder) {
+    // A metafile keeps the icon as one opaque bitmap: composited over white at its own size.
+    HDC mem = CreateCompatibleDC(nullptr);
+    HDC screen = NewScreenDc();
+    HBITMAP bm = CreateCompatibleBitmap(screen, ic.width, ic.height);
+    DeleteDC(screen);
+    HGDIOBJ old = SelectObject(mem, bm);
+    RECT all{0, 0, ic.width, ic.height};
+    FillRect(mem, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(mem, 0, 0, icon, ic.width, ic.height, 0, nullptr, flags);
+    StretchBlt(hdc, x, y, w, h, mem, 0, 0, ic.width, ic.height, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bm);
+    DeleteDC(mem);
+    return TRUE;
+  }
+  if (Mapped(dc->st)) {
+    int x0 = MapX(dc->st, x), y0 = MapY(dc->st, y);
+    w = MapX(dc->st, double(x) + w) - x0;
+    h = MapY(dc->st, double(y) + h) - y0;
+    x = x0;
+    y = y0;
+    if (w <= 0 || h <= 0) return TRUE;
+  }
   Bitmap& mask = FindObject(ic.mask, OBJ_BITMAP)->bitmap;
   Bitmap* colour = ic.colour ? &FindObject(ic.colour, OBJ_BITMAP)->bitmap : nullptr;
   Target t = ResolveTarget(*dc);

@@ -255,6 +255,8 @@ enum : UINT { TA_LEFT = 0, TA_TOP = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER 
 enum : int { LOGPIXELSX = 88, LOGPIXELSY = 90, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12,
              PLANES = 14, NUMCOLORS = 24, TECHNOLOGY = 2 };
 enum : UINT { DIB_RGB_COLORS = 0, BI_RGB = 0, CBM_INIT = 4 };
+// Map modes and the device sizes in millimetres (metafile and printing work).
+enum : int { MM_TEXT = 1, MM_ANISOTROPIC = 8, HORZSIZE = 4, VERTSIZE = 6 };
 enum : int { ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/metafile/recorder.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/gdistate.h"
@@ -191,12 +193,25 @@ static bool Draw(HDC hdc, Fn fn) {
   return true;
 }
 
+// A fill on a metafile DC: the brush and the null pen for one rectangle, then the DC's own again.
+static int RecordFill(HDC hdc, const RECT& r, HBRUSH brush) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+  if (v >= 1 && v <= 31) brush = GetSysColorBrush(int(v - 1));
+  HGDIOBJ oldBrush = SelectObject(hdc, brush);
+  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+  Rectangle(hdc, r.left, r.top, r.right + 1, r.bottom + 1);
+  SelectObject(hdc, oldPen);
+  SelectObject(hdc, oldBrush);
+  return 1;
+}
+
 int FillRect(HDC hdc, const RECT* r, HBRUSH brush) {
   if (!r) return 0;
   uintptr_t v = reinterpret_cast<uintptr_t>(brush);
   if (!(v >= 1 && v <= 31) && !FindObject(brush, OBJ_BRUSH)) return 0;
+  if (RecorderOf(hdc)) return RecordFill(hdc, *r, brush);
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
-    RectPath(cr, *r);
+    RectPath(cr, MapRect(dc.st, *r));
     FillWithBrush(cr, dc, brush);
   });
 }
@@ -205,9 +220,10 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH brush) {
   if (!r) return 0;
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
     if (IsRectEmpty(r)) return;
+    RECT m = MapRect(dc.st, *r);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    RectPath(cr, *r);
-    RECT in = *r;
+    RectPath(cr, m);
+    RECT in = m;
     InflateRect(&in, -1, -1);
     if (!IsRectEmpty(&in)) RectPath(cr, in);
     FillWithBrush(cr, dc, brush);
@@ -265,6 +281,16 @@ static uint32_t PatternPixel(DeviceContext& dc, bool mono, int x, int y) {
   return px;
 }
 
+// Logical (x, y, w, h) as device units of a DC.
+static void MapSpan(const DcState& st, int* x, int* y, int* w, int* h) {
+  if (!Mapped(st)) return;
+  int x0 = MapX(st, *x), y0 = MapY(st, *y);
+  *w = MapX(st, double(*x) + *w) - x0;
+  *h = MapY(st, double(*y) + *h) - y0;
+  *x = x0;
+  *y = y0;
+}
+
 static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                  DWORD rop) {
   DeviceContext* ddc = FindDc(dest);
@@ -272,6 +298,17 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
   bool useSrc = RopUsesSource(rop);
   DeviceContext* sdc = useSrc ? FindDc(src) : nullptr;
   if (useSrc && !sdc) return false;
+  if (sdc) MapSpan(sdc->st, &sx, &sy, &sw, &sh);
+  if (ddc->recorder) {
+    // Pixels go into the record as a DIB; a pattern-only operation carries none.
+    std::vector<uint8_t> dib;
+    if (sdc) dib = DibFromDc(*sdc, std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh));
+    if (useSrc && dib.empty()) return false;
+    ddc->recorder->Stretch({x, y, x + w, y + h}, rop, dib, std::abs(sw), std::abs(sh),
+                           sdc ? sdc->st.bk : 0);
+    return true;
+  }
+  MapSpan(ddc->st, &x, &y, &w, &h);
   Target dt = ResolveTarget(*ddc);
   if (!dt.valid()) {
     FreeTarget(dt);
@@ -399,7 +436,7 @@ static void ThinLinePath(cairo_t* cr, POINT a, POINT b, UINT style) {
 static void StrokeLine(cairo_t* cr, DeviceContext& dc, POINT a, POINT b) {
   GdiObject* pen = CurrentPen(dc);
   if (!pen) return;
-  int width = std::max(1, int(pen->pen.lopnWidth.x));
+  int width = std::max(1, MapLength(ScaleX(dc.st), int(pen->pen.lopnWidth.x)));
   SetSource(cr, dc.st.rop2 == R2_BLACK ? 0 : dc.st.rop2 == R2_WHITE ? 0xFFFFFF
                 : dc.st.rop2 == R2_NOT ? 0xFFFFFF : pen->pen.lopnColor);
   if (width == 1) {
@@ -414,9 +451,15 @@ static void StrokeLine(cairo_t* cr, DeviceContext& dc, POINT a, POINT b) {
   cairo_stroke(cr);
 }
 
+static int PenWidthOf(DeviceContext& dc) {
+  GdiObject* pen = FindObject(dc.st.pen, OBJ_PEN);
+  return pen ? int(pen->pen.lopnWidth.x) : 1;
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return FALSE;
+  if (dc->recorder) dc->recorder->Point(emf::EMR_MOVETOEX, {x, y}, 0);
   if (old) *old = dc->st.pos;
   dc->st.pos = {x, y};
   return TRUE;
@@ -426,7 +469,13 @@ BOOL LineTo(HDC hdc, int x, int y) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return FALSE;
   POINT from = dc->st.pos;
-  Draw(hdc, [&](cairo_t* cr, DeviceContext& d) { StrokeLine(cr, d, from, {x, y}); });
+  if (dc->recorder) {
+    dc->recorder->Point(emf::EMR_LINETO, {x, y}, PenWidthOf(*dc));
+  } else {
+    Draw(hdc, [&](cairo_t* cr, DeviceContext& d) {
+      StrokeLine(cr, d, MapPoint(d.st, from), MapPoint(d.st, {x, y}));
+    });
+  }
   dc = FindDc(hdc);
   dc->st.pos = {x, y};
   return TRUE;
@@ -434,34 +483,51 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
+  if (RecorderOf(hdc)) {
+    // Recorded as the moves and lines that draw it, keeping the current position.
+    POINT pos;
+    MoveToEx(hdc, points[0].x, points[0].y, &pos);
+    for (int i = 1; i < count; i++) LineTo(hdc, points[i].x, points[i].y);
+    MoveToEx(hdc, pos.x, pos.y, nullptr);
+    return TRUE;
+  }
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
-    for (int i = 1; i < count; i++) StrokeLine(cr, dc, points[i - 1], points[i]);
+    for (int i = 1; i < count; i++) {
+      StrokeLine(cr, dc, MapPoint(dc.st, points[i - 1]), MapPoint(dc.st, points[i]));
+    }
   });
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
   if (!points || count < 2) return FALSE;
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
+    std::vector<POINT> p(points, points + count);
+    for (POINT& q : p) q = MapPoint(dc.st, q);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-    for (int i = 1; i < count; i++) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+    cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
+    for (int i = 1; i < count; i++) cairo_line_to(cr, p[i].x + 0.5, p[i].y + 0.5);
     cairo_close_path(cr);
     FillWithBrush(cr, dc, dc.st.brush);
-    for (int i = 0; i < count; i++) StrokeLine(cr, dc, points[i], points[(i + 1) % count]);
+    for (int i = 0; i < count; i++) StrokeLine(cr, dc, p[i], p[(i + 1) % count]);
   });
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (DeviceContext* d = FindDc(hdc); d && d->recorder) {
+    d->recorder->Box(emf::EMR_RECTANGLE, {left, top, right, bottom}, PenWidthOf(*d));
+    return TRUE;
+  }
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
-    RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right),
-           std::max(top, bottom)};
+    RECT m = MapRect(dc.st, {left, top, right, bottom});
+    RECT r{std::min(m.left, m.right), std::min(m.top, m.bottom), std::max(m.left, m.right),
+           std::max(m.top, m.bottom)};
     GdiObject* pen = CurrentPen(dc);
     if (!pen) {
       RectPath(cr, {r.left, r.top, r.right - 1, r.bottom - 1});
       FillWithBrush(cr, dc, dc.st.brush);
       return;
     }
-    int pw = std::max(1, int(pen->pen.lopnWidth.x));
+    int pw = std::max(1, MapLength(ScaleX(dc.st), int(pen->pen.lopnWidth.x)));
     RectPath(cr, {r.left + pw, r.top + pw, r.right - pw, r.bottom - pw});
     FillWithBrush(cr, dc, dc.st.brush);
     if (pen->pen.lopnStyle != PS_SOLID && pen->pen.lopnStyle != PS_INSIDEFRAME && pw == 1) {
@@ -489,13 +555,18 @@ static void EllipsePath(cairo_t* cr, double l, double t, double r, double b) {
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  if (DeviceContext* d = FindDc(hdc); d && d->recorder) {
+    d->recorder->Box(emf::EMR_ELLIPSE, {left, top, right, bottom}, PenWidthOf(*d));
+    return TRUE;
+  }
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
-    EllipsePath(cr, left, top, right - 1, bottom - 1);
+    RECT m = MapRect(dc.st, {left, top, right, bottom});
+    EllipsePath(cr, m.left, m.top, m.right - 1, m.bottom - 1);
     FillWithBrush(cr, dc, dc.st.brush);
     GdiObject* pen = CurrentPen(dc);
     if (!pen) return;
-    EllipsePath(cr, left + 0.5, top + 0.5, right - 1.5, bottom - 1.5);
-    cairo_set_line_width(cr, std::max(1, int(pen->pen.lopnWidth.x)));
+    EllipsePath(cr, m.left + 0.5, m.top + 0.5, m.right - 1.5, m.bottom - 1.5);
+    cairo_set_line_width(cr, std::max(1, MapLength(ScaleX(dc.st), int(pen->pen.lopnWidth.x))));
     SetSource(cr, pen->pen.lopnColor);
     cairo_stroke(cr);
   });
@@ -503,6 +574,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int w, int h) {
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
+    RECT m = MapRect(dc.st, {left, top, right, bottom});
+    left = m.left, top = m.top, right = m.right, bottom = m.bottom;
+    w = MapLength(ScaleX(dc.st), w);
+    h = MapLength(ScaleY(dc.st), h);
     double rx = std::min(w / 2.0, (right - left) / 2.0), ry = std::min(h / 2.0, (bottom - top) / 2.0);
     auto path = [&](double l, double t, double r, double b) {
       cairo_new_path(cr);
@@ -522,7 +597,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int w, int h) 
     GdiObject* pen = CurrentPen(dc);
     if (!pen) return;
     path(left + 0.5, top + 0.5, right - 1.5, bottom - 1.5);
-    cairo_set_line_width(cr, std::max(1, int(pen->pen.lopnWidth.x)));
+    cairo_set_line_width(cr, std::max(1, MapLength(ScaleX(dc.st), int(pen->pen.lopnWidth.x))));
     SetSource(cr, pen->pen.lopnColor);
     cairo_stroke(cr);
   });
@@ -533,7 +608,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   if (!dc) return CLR_INVALID;
   Target t = ResolveTarget(*dc);
   PixelAccess p = Pixels(t.surface);
-  int px = x + dc->st.viewport.x + t.origin.x, py = y + dc->st.viewport.y + t.origin.y;
+  int px = MapX(dc->st, x) + dc->st.viewport.x + t.origin.x;
+  int py = MapY(dc->st, y) + dc->st.viewport.y + t.origin.y;
   COLORREF result = CLR_INVALID;
   if (p.valid() && px >= 0 && py >= 0 && px < p.width && py < p.height &&
       cairo_region_contains_point(t.clip, px, py)) {
@@ -554,7 +630,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   Target t = ResolveTarget(*dc);
   PixelAccess p = Pixels(t.surface);
-  int px = x + dc->st.viewport.x + t.origin.x, py = y + dc->st.viewport.y + t.origin.y;
+  int px = MapX(dc->st, x) + dc->st.viewport.x + t.origin.x;
+  int py = MapY(dc->st, y) + dc->st.viewport.y + t.origin.y;
   COLORREF result = CLR_INVALID;
   if (p.valid() && px >= 0 && py >= 0 && px < p.width && py < p.height &&
       cairo_region_contains_point(t.clip, px, py)) {
@@ -620,9 +697,11 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
   return TRUE;
 }
 
-BOOL DrawFocusRect(HDC hdc, const RECT* r) {
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   DeviceContext* dc = FindDc(hdc);
-  if (!dc || !r) return FALSE;
+  if (!dc || !rect) return FALSE;
+  RECT mapped = MapRect(dc->st, *rect);
+  const RECT* r = &mapped;
   Target t = ResolveTarget(*dc);
   PixelAccess p = Pixels(t.surface);
   int ox = dc->st.viewport.x + t.origin.x, oy = dc->st.viewport.y + t.origin.y;

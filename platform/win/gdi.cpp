@@ -2,8 +2,11 @@
 #include "platform/win/gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "platform/metafile/recorder.h"
+#include "platform/metafile/store.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdistate.h"
 #include "platform/win/system.h"
@@ -162,6 +165,22 @@ HDC NewScreenDc() {
   return HandleFrom<HDC>(id);
 }
 
+HDC NewRecordingDc(EmfRecorder* recorder) {
+  DeviceContext dc;
+  dc.kind = DeviceContext::Kind::Metafile;
+  dc.recorder = recorder;
+  DefaultState(dc.st);
+  uintptr_t id = NewHandle();
+  TheGdi().dcs.emplace(id, std::move(dc));
+  return HandleFrom<HDC>(id);
+}
+
+COLORREF ResolveColour(COLORREF c) {
+  auto v = int32_t(c);
+  if (v < 0 && v >= -31) return GetSysColor(-v - 1) & 0xFFFFFF;
+  return c & 0xFFFFFF;
+}
+
 HDC CreateCompatibleDC(HDC hdc) {
   if (hdc && !FindDc(hdc)) return nullptr;
   DeviceContext dc;
@@ -196,6 +215,7 @@ static void FreeDc(uintptr_t id) {
   auto it = g.dcs.find(id);
   if (it == g.dcs.end()) return;
   DeviceContext& dc = it->second;
+  if (dc.recorder) DiscardRecorder(HandleFrom<HDC>(id));
   DropState(dc.st);
   for (DcState& s : dc.saved) DropState(s);
   if (dc.paintClip) cairo_region_destroy(dc.paintClip);
@@ -229,6 +249,7 @@ int SaveDC(HDC hdc) {
   copy.bitmap = nullptr;  // the bitmap stays with the DC
   if (copy.clip) copy.clip = cairo_region_copy(copy.clip);
   dc->saved.push_back(copy);
+  if (dc->recorder) dc->recorder->Plain(emf::EMR_SAVEDC);
   return int(dc->saved.size());
 }
 
@@ -236,8 +257,10 @@ BOOL RestoreDC(HDC hdc, int saved) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return FALSE;
   int n = int(dc->saved.size());
+  int relative = saved < 0 ? saved : saved - n - 1;
   if (saved < 0) saved = n + 1 + saved;
   if (saved <= 0 || saved > n) return FALSE;
+  if (dc->recorder) dc->recorder->Value(emf::EMR_RESTOREDC, uint32_t(relative));
   while (int(dc->saved.size()) > saved) {
     DropState(dc->saved.back());
     dc->saved.pop_back();
@@ -254,7 +277,21 @@ BOOL RestoreDC(HDC hdc, int saved) {
 int GetDeviceCaps(HDC hdc, int index) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->kind == DeviceContext::Kind::Metafile) {
+    // The recording reference: 2048 units per inch over 2540 mm.
+    switch (index) {
+      case LOGPIXELSX: case LOGPIXELSY: return 2048;
+      case HORZRES: case VERTRES: return 204800;
+      case HORZSIZE: case VERTSIZE: return 2540;
+      case BITSPIXEL: return 24;
+      case PLANES: return 1;
+      case TECHNOLOGY: return 6;  // metafile
+    }
+    return 0;
+  }
   switch (index) {
+    case HORZSIZE: return int(std::lround(GetSystemMetrics(SM_CXSCREEN) * 25.4 / 96));
+    case VERTSIZE: return int(std::lround(GetSystemMetrics(SM_CYSCREEN) * 25.4 / 96));
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case BITSPIXEL: {
@@ -297,6 +334,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     }
     default: return nullptr;
   }
+  if (dc->recorder) dc->recorder->Select(object, *o);
   if (old == object) return old;
   o->selections++;
   Deselect(old);
@@ -307,6 +345,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   GdiObject* o = FindObject(object, 0);
   if (!o) return FALSE;
   if (o->stock) return TRUE;
+  ForgetInRecorders(object);
   if (o->selections > 0) {
     o->deletePending = true;
     return TRUE;
@@ -365,7 +404,7 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
   if (style < 0 || style > int(PS_INSIDEFRAME)) return nullptr;
   GdiObject o;
   o.type = OBJ_PEN;
-  o.pen = {UINT(style), {std::max(width, 0), 0}, colour & 0xFFFFFF};
+  o.pen = {UINT(style), {std::max(width, 0), 0}, ResolveColour(colour)};
   return reinterpret_cast<HPEN>(AddObject(std::move(o)));
 }
 
@@ -379,7 +418,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
   GdiObject o;
   o.type = OBJ_BRUSH;
   o.brush = *lb;
-  o.brush.lbColor &= 0xFFFFFF;
+  o.brush.lbColor = ResolveColour(lb->lbColor);
   if (lb->lbStyle == BS_HATCHED && lb->lbHatch > uintptr_t(HS_DIAGCROSS)) return nullptr;
   if (lb->lbStyle == BS_PATTERN) {
     if (!FindObject(reinterpret_cast<HGDIOBJ>(lb->lbHatch), OBJ_BITMAP)) return nullptr;
@@ -410,7 +449,8 @@ COLORREF SetTextColor(HDC hdc, COLORREF colour) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.text;
-  dc->st.text = colour & 0xFFFFFF;
+  dc->st.text = ResolveColour(colour);
+  if (dc->recorder) dc->recorder->Value(emf::EMR_SETTEXTCOLOR, dc->st.text);
   return old;
 }
 COLORREF GetTextColor(HDC hdc) {
@@ -421,7 +461,8 @@ COLORREF SetBkColor(HDC hdc, COLORREF colour) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.bk;
-  dc->st.bk = colour & 0xFFFFFF;
+  dc->st.bk = ResolveColour(colour);
+  if (dc->recorder) dc->recorder->Value(emf::EMR_SETBKCOLOR, dc->st.bk);
   return old;
 }
 COLORREF GetBkColor(HDC hdc) {
@@ -433,6 +474,7 @@ int SetBkMode(HDC hdc, int mode) {
   if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   int old = dc->st.bkMode;
   dc->st.bkMode = mode;
+  if (dc->recorder) dc->recorder->Value(emf::EMR_SETBKMODE, uint32_t(mode));
   return old;
 }
 int GetBkMode(HDC hdc) {
@@ -451,6 +493,7 @@ UINT SetTextAlign(HDC hdc, UINT align) {
   if (!dc) return 0xFFFFFFFF;
   UINT old = dc->st.align;
   dc->st.align = align;
+  if (dc->recorder) dc->recorder->Value(emf::EMR_SETTEXTALIGN, align);
   return old;
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
@@ -471,6 +514,84 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
   if (!dc) return FALSE;
   if (old) *old = dc->st.brushOrg;
   dc->st.brushOrg = {x, y};
+  return TRUE;
+}
+
+// ---- map modes ----
+
+int SetMapMode(HDC hdc, int mode) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || (mode != MM_TEXT && mode != MM_ANISOTROPIC)) return 0;
+  int old = dc->st.mapMode;
+  dc->st.mapMode = mode;
+  return old;
+}
+
+int GetMapMode(HDC hdc) {
+  DeviceContext* dc = FindDc(hdc);
+  return dc ? dc->st.mapMode : 0;
+}
+
+static BOOL SetExtent(HDC hdc, int x, int y, SIZE* old, bool window) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || x == 0 || y == 0) return FALSE;
+  SIZE& ext = window ? dc->st.windowExt : dc->st.viewportExt;
+  if (old) *old = ext;
+  // Extents are fixed outside the anisotropic mode.
+  if (dc->st.mapMode == MM_ANISOTROPIC) ext = {x, y};
+  return TRUE;
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) { return SetExtent(hdc, x, y, old, true); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) { return SetExtent(hdc, x, y, old, false); }
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (old) *old = dc->st.windowOrg;
+  dc->st.windowOrg = {x, y};
+  return TRUE;
+}
+
+BOOL GetWindowOrgEx(HDC hdc, POINT* out) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !out) return FALSE;
+  *out = dc->st.windowOrg;
+  return TRUE;
+}
+
+BOOL GetWindowExtEx(HDC hdc, SIZE* out) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !out) return FALSE;
+  *out = dc->st.mapMode == MM_ANISOTROPIC ? dc->st.windowExt : SIZE{1, 1};
+  return TRUE;
+}
+
+BOOL GetViewportExtEx(HDC hdc, SIZE* out) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || !out) return FALSE;
+  *out = dc->st.mapMode == MM_ANISOTROPIC ? dc->st.viewportExt : SIZE{1, 1};
+  return TRUE;
+}
+
+BOOL LPtoDP(HDC hdc, POINT* points, int count) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || (!points && count > 0)) return FALSE;
+  for (int i = 0; i < count; i++) {
+    points[i] = MapPoint(dc->st, points[i]);
+    points[i].x += dc->st.viewport.x;
+    points[i].y += dc->st.viewport.y;
+  }
+  return TRUE;
+}
+
+BOOL DPtoLP(HDC hdc, POINT* points, int count) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || (!points && count > 0)) return FALSE;
+  for (int i = 0; i < count; i++) {
+    points[i].x = LONG(std::lround((points[i].x - dc->st.viewport.x) / ScaleX(dc->st) + dc->st.windowOrg.x));
+    points[i].y = LONG(std::lround((points[i].y - dc->st.viewport.y) / ScaleY(dc->st) + dc->st.windowOrg.y));
+  }
   return TRUE;
 }
 
@@ -497,6 +618,8 @@ static int RegionKind(cairo_region_t* r) {
 static int ChangeClip(HDC hdc, RECT r, bool exclude) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return ERROR;
+  if (dc->recorder && !exclude) dc->recorder->Clip(r);
+  r = MapRect(dc->st, r);
   if (!dc->st.clip) dc->st.clip = DeviceBounds(*dc);
   OffsetRect(&r, dc->st.viewport.x, dc->st.viewport.y);
   cairo_rectangle_int_t cr{r.left, r.top, std::max(0, int(r.right - r.left)),
@@ -538,6 +661,15 @@ int GetClipBox(HDC hdc, RECT* out) {
   cairo_region_get_extents(r, &e);
   *out = {e.x - dc->st.viewport.x, e.y - dc->st.viewport.y, e.x + e.width - dc->st.viewport.x,
           e.y + e.height - dc->st.viewport.y};
+  if (Mapped(dc->st)) {
+    POINT corners[2] = {{out->left, out->top}, {out->right, out->bottom}};
+    for (POINT& c : corners) {
+      c.x = LONG(std::lround(c.x / ScaleX(dc->st) + dc->st.windowOrg.x));
+      c.y = LONG(std::lround(c.y / ScaleY(dc->st) + dc->st.windowOrg.y));
+    }
+    *out = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+            std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+  }
   int kind = RegionKind(r);
   cairo_region_destroy(r);
   if (kind == NULLREGION) *out = {};

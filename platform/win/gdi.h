@@ -37,6 +37,18 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL GetViewportOrgEx(HDC hdc, POINT* out);
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old);
 
+// Map modes: MM_TEXT, and MM_ANISOTROPIC with window and viewport extents.
+int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
+BOOL GetWindowOrgEx(HDC hdc, POINT* out);
+BOOL GetWindowExtEx(HDC hdc, SIZE* out);
+BOOL GetViewportExtEx(HDC hdc, SIZE* out);
+BOOL LPtoDP(HDC hdc, POINT* points, int count);
+BOOL DPtoLP(HDC hdc, POINT* points, int count);
+
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* out);

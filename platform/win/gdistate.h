@@ -3,15 +3,18 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/constants.h"
 #include "platform/win/types.h"
 
 namespace tarn::win {
 
 struct FontFace;  // resolved face and metrics, owned by the text code
+class EmfRecorder;  // the records of a metafile DC, owned by the metafile code
 
 struct Bitmap {
   cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_RGB24; the spare byte keeps DIB alpha
@@ -33,6 +36,8 @@ struct GdiObject {
   Bitmap bitmap;
   LOGFONT font;
   std::shared_ptr<FontFace> face;
+  std::shared_ptr<FontFace> mappedFace;  // drawn under a map mode that scales it
+  double mappedScale = 0;
   cairo_region_t* region = nullptr;
   std::vector<uint32_t> palette;  // logical palette entries, PALETTEENTRY bytes
 };
@@ -51,12 +56,46 @@ struct DcState {
   POINT viewport;
   POINT brushOrg;
   cairo_region_t* clip = nullptr;  // device (client) coordinates; null: no clip
+  // Logical to device: (x - windowOrg) * viewportExt / windowExt + viewport origin; the
+  // extents count only in MM_ANISOTROPIC.
+  int mapMode = MM_TEXT;
+  POINT windowOrg;
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+  int justifyExtra = 0;   // SetTextJustification: extra width spread over the break characters
+  int justifyBreaks = 0;
   HGDIOBJ palette = nullptr;       // null: the default palette
   int stretchMode = 1;             // BLACKONWHITE
 };
 
+inline double ScaleX(const DcState& s) {
+  return s.mapMode == MM_ANISOTROPIC ? double(s.viewportExt.cx) / s.windowExt.cx : 1.0;
+}
+inline double ScaleY(const DcState& s) {
+  return s.mapMode == MM_ANISOTROPIC ? double(s.viewportExt.cy) / s.windowExt.cy : 1.0;
+}
+inline bool Mapped(const DcState& s) {
+  return s.mapMode != MM_TEXT || s.windowOrg.x != 0 || s.windowOrg.y != 0;
+}
+// Logical to device coordinates, before the viewport origin (which the drawing code adds).
+inline double MapXf(const DcState& s, double x) { return (x - s.windowOrg.x) * ScaleX(s); }
+inline double MapYf(const DcState& s, double y) { return (y - s.windowOrg.y) * ScaleY(s); }
+inline int MapX(const DcState& s, double x) { return int(std::lround(MapXf(s, x))); }
+inline int MapY(const DcState& s, double y) { return int(std::lround(MapYf(s, y))); }
+inline POINT MapPoint(const DcState& s, POINT p) { return {MapX(s, p.x), MapY(s, p.y)}; }
+inline RECT MapRect(const DcState& s, RECT r) {
+  return {MapX(s, r.left), MapY(s, r.top), MapX(s, r.right), MapY(s, r.bottom)};
+}
+// A pen width or font height in logical units, as device units.
+inline int MapLength(double scale, int v) {
+  if (v == 0) return 0;
+  int m = int(std::lround(v * std::abs(scale)));
+  return m == 0 ? (v < 0 ? -1 : 1) : m;
+}
+
 struct DeviceContext {
-  enum class Kind { Window, Memory } kind = Kind::Memory;
+  enum class Kind { Window, Memory, Metafile } kind = Kind::Memory;
+  EmfRecorder* recorder = nullptr;  // a metafile DC's records
   HWND hwnd = nullptr;
   bool wholeWindow = false;
   cairo_region_t* paintClip = nullptr;  // BeginPaint's update region, client coordinates
@@ -78,6 +117,8 @@ HDC NewWindowDc(HWND hwnd, bool wholeWindow, cairo_region_t* paintClip);
 // The screen DC: a colour device that draws nowhere, for compatible bitmaps and metrics.
 HDC NewScreenDc();
 void FreeDcsOf(HWND hwnd);
+// A metafile DC: draws nowhere, hands every drawing call to its recorder.
+HDC NewRecordingDc(EmfRecorder* recorder);
 
 // Where a DC draws: the target surface, the device offset of its (0, 0) and its clip.
 struct Target {
@@ -95,6 +136,8 @@ cairo_t* OpenCairo(DeviceContext& dc, Target& t);
 void CloseCairo(cairo_t* cr, Target& t);
 
 uint32_t PixelOf(COLORREF c);
+// A colour as drawn: a negative value -n-1 names system colour n.
+COLORREF ResolveColour(COLORREF c);
 COLORREF ColourOf(uint32_t pixel);
 void SetSource(cairo_t* cr, COLORREF c);
 bool BrushColour(HBRUSH brush, COLORREF* out);  // solid colour of a brush, resolving COLOR_+1

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/metafile/recorder.h"
 #include "platform/win/desktop.h"
 #include "text/cp1252.h"
 #include "platform/win/gdi.h"
@@ -139,7 +140,8 @@ std::shared_ptr<FontFace> BuildFace(const LOGFONT& lf) {
     cairo_scaled_font_destroy(probe);
     if (pe.ascent + pe.descent > 0) em = em * 100 / (pe.ascent + pe.descent);
   }
-  em = std::clamp(em, 1.0, 2000.0);
+  // Metafile text is hundreds of units high: only absurd heights are cut.
+  em = std::clamp(em, 1.0, 30000.0);
   f->em = em;
   f->scaled = Scale(f->face, em);
   if (cairo_scaled_font_status(f->scaled) != CAIRO_STATUS_SUCCESS) return nullptr;
@@ -189,16 +191,47 @@ FontFace* FaceOf(DeviceContext& dc) {
   return o->face.get();
 }
 
+// The face to draw with: under a scaling map mode, the font at its device height.
+FontFace* DrawFace(DeviceContext& dc) {
+  double sx = ScaleX(dc.st), sy = ScaleY(dc.st);
+  if (sx == 1 && sy == 1) return FaceOf(dc);
+  GdiObject* o = FindObject(dc.st.font, OBJ_FONT);
+  if (!o) o = FindObject(GetStockObject(SYSTEM_FONT), OBJ_FONT);
+  double scale = std::abs(sy);
+  if (!o->mappedFace || o->mappedScale != scale) {
+    LOGFONT lf = o->font;
+    lf.lfHeight = MapLength(scale, lf.lfHeight);
+    lf.lfWidth = MapLength(sx, lf.lfWidth);
+    o->mappedFace = BuildFace(lf);
+    o->mappedScale = scale;
+  }
+  return o->mappedFace.get();
+}
+
 double Advance(const FontFace& f, char c) { return f.advance[uint8_t(c)]; }
 
-int RunWidth(const FontFace& f, const char* s, int n) {
-  double w = 0;
-  for (int i = 0; i < n; i++) w += Advance(f, s[i]);
-  return int(std::lround(w));
+// Logical advances of a run: the given ones, or the font's with the justification extra
+// spread over the break characters (the first ones take the remainder).
+std::vector<double> Advances(const DcState& st, const FontFace& f, const char* s, int n,
+                             const int* dx) {
+  std::vector<double> adv(static_cast<size_t>(n));
+  int breaks = 0;
+  for (int i = 0; i < n; i++) {
+    adv[size_t(i)] = dx ? dx[i] : Advance(f, s[i]);
+    breaks += s[i] == char(f.tm.tmBreakChar);
+  }
+  if (dx || st.justifyBreaks <= 0 || st.justifyExtra == 0 || breaks == 0) return adv;
+  int each = st.justifyExtra / st.justifyBreaks, rest = st.justifyExtra % st.justifyBreaks;
+  int seen = 0;
+  for (int i = 0; i < n; i++) {
+    if (s[i] != char(f.tm.tmBreakChar)) continue;
+    adv[size_t(i)] += each + (seen++ < rest ? (rest > 0 ? 1 : -1) : 0);
+  }
+  return adv;
 }
 
 void ShowRun(cairo_t* cr, const FontFace& f, const char* s, int n, double x, double baseline,
-             const int* dx) {
+             const double* dx) {
   std::vector<cairo_glyph_t> glyphs;
   glyphs.reserve(size_t(n));
   double pos = x;
@@ -226,7 +259,7 @@ template <typename Fn>
 bool WithCairo(HDC hdc, Fn fn) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return false;
-  FontFace* f = FaceOf(*dc);
+  FontFace* f = DrawFace(*dc);
   if (!f) return false;
   Target t = ResolveTarget(*dc);
   cairo_t* cr = OpenCairo(*dc, t);
@@ -236,7 +269,79 @@ bool WithCairo(HDC hdc, Fn fn) {
   return true;
 }
 
+// Each advance as the difference of rounded running totals, so rounding never accumulates.
+std::vector<int32_t> WholeAdvances(const std::vector<double>& adv, double scale) {
+  std::vector<int32_t> out(adv.size());
+  double total = 0;
+  long previous = 0;
+  for (size_t i = 0; i < adv.size(); i++) {
+    total += adv[i] * scale;
+    long now = std::lround(total);
+    out[i] = int32_t(now - previous);
+    previous = now;
+  }
+  return out;
+}
+
+void RecordText(DeviceContext& dc, const FontFace& f, POINT reference, UINT options,
+                const RECT* rect, const char* text, const std::vector<double>& adv, double left,
+                double baseline) {
+  std::u16string utf16;
+  for (size_t i = 0; i < adv.size(); i++) utf16 += char16_t(CodePointOf1252(uint8_t(text[i])));
+  std::vector<int32_t> dx = WholeAdvances(adv, 1);
+  long width = 0;
+  for (int32_t d : dx) width += d;
+  LONG l = LONG(left), t = LONG(std::lround(baseline)) - f.tm.tmAscent;
+  RECT bounds{l, t, LONG(l + width - 1), LONG(t + f.tm.tmHeight - 1)};
+  dc.recorder->Text(reference, options, rect, utf16, dx, bounds);
+}
+
+// Draws a run at its device position: the map mode applied to the point, the box and the
+// advances, the font at its device height.
+void DrawRun(HDC hdc, UINT options, const RECT* rect, const char* text, std::vector<double> adv,
+             double left, double baseline) {
+  DeviceContext* dc = FindDc(hdc);
+  RECT box = rect ? MapRect(dc->st, *rect) : RECT{};
+  if (Mapped(dc->st)) {
+    double sx = ScaleX(dc->st);
+    for (double& a : adv) a *= sx;
+    left = MapXf(dc->st, left);
+    baseline = MapYf(dc->st, baseline);
+  }
+  int n = int(adv.size());
+  double width = 0;
+  for (double a : adv) width += a;
+  WithCairo(hdc, [&](cairo_t* cr, DeviceContext& d, FontFace& face) {
+    if (rect && (options & ETO_CLIPPED)) {
+      cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      cairo_clip(cr);
+    }
+    if (rect && (options & ETO_OPAQUE)) {
+      cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+      SetSource(cr, d.st.bk);
+      cairo_fill(cr);
+    }
+    double top = baseline - face.tm.tmAscent;
+    if (d.st.bkMode == OPAQUE && n > 0) {
+      cairo_rectangle(cr, left, top, std::round(width), face.tm.tmHeight);
+      SetSource(cr, d.st.bk);
+      cairo_fill(cr);
+    }
+    SetSource(cr, d.st.text);
+    ShowRun(cr, face, text, n, left, baseline, adv.data());
+    Decorations(cr, face, left, baseline, std::round(width));
+  });
+}
+
 }  // namespace
+
+BOOL SetTextJustification(HDC hdc, int extra, int breaks) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  dc->st.justifyExtra = breaks > 0 ? extra : 0;
+  dc->st.justifyBreaks = std::max(breaks, 0);
+  return TRUE;
+}
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
   if (!lf) return nullptr;
@@ -285,7 +390,10 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
   if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
   FontFace* f = FaceOf(*dc);
   if (!f) return FALSE;
-  size->cx = RunWidth(*f, text, count);
+  std::vector<double> adv = Advances(dc->st, *f, text, count, nullptr);
+  double w = 0;
+  for (double a : adv) w += a;
+  size->cx = LONG(std::lround(w));
   size->cy = f->tm.tmHeight;
   return TRUE;
 }
@@ -310,8 +418,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
   FontFace* f = FaceOf(*dc);
   if (!f) return FALSE;
   int n = int(std::min<UINT>(count, 1u << 20));
+  std::vector<double> adv = Advances(dc->st, *f, text, n, dx);
   double width = 0;
-  for (int i = 0; i < n; i++) width += dx ? dx[i] : Advance(*f, text[i]);
+  for (double a : adv) width += a;
   UINT align = dc->st.align;
   if (align & TA_UPDATECP) {
     x = dc->st.pos.x;
@@ -327,25 +436,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
                     : (align & TA_BOTTOM)                 ? y - f->tm.tmDescent
                                                           : y + f->tm.tmAscent;
   left = std::round(left);
-  WithCairo(hdc, [&](cairo_t* cr, DeviceContext& d, FontFace& face) {
-    if (rect && (options & ETO_CLIPPED)) {
-      cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-      cairo_clip(cr);
-    }
-    if (rect && (options & ETO_OPAQUE)) {
-      cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-      SetSource(cr, d.st.bk);
-      cairo_fill(cr);
-    }
-    if (d.st.bkMode == OPAQUE && n > 0) {
-      cairo_rectangle(cr, left, baseline - face.tm.tmAscent, std::round(width), face.tm.tmHeight);
-      SetSource(cr, d.st.bk);
-      cairo_fill(cr);
-    }
-    SetSource(cr, d.st.text);
-    ShowRun(cr, face, text, n, left, baseline, dx);
-    Decorations(cr, face, left, baseline, std::round(width));
-  });
+  if (dc->recorder) {
+    RecordText(*dc, *f, {x, y}, options, rect, text, adv, left, baseline);
+  } else {
+    DrawRun(hdc, options, rect, text, adv, left, baseline);
+  }
   if ((align & TA_UPDATECP) && (dc = FindDc(hdc)) != nullptr) {
     if (!(align & TA_RIGHT)) dc->st.pos.x = x + LONG(std::lround(width));
   }
@@ -511,6 +606,25 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     }
   }
   RECT box = *rect;
+  if (dc->recorder || Mapped(dc->st)) {
+    // Lines go through ExtTextOut, which records or maps them.
+    UINT options = (format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED);
+    for (size_t i = 0; i < lines.size(); i++) {
+      const Line& line = lines[i];
+      int x = box.left;
+      if (format & DT_CENTER) {
+        x = box.left + (limit - line.width) / 2;
+      } else if (format & DT_RIGHT) {
+        x = box.right - line.width;
+      }
+      UINT saved = FindDc(hdc)->st.align;
+      if (saved != TA_TOP) SetTextAlign(hdc, TA_TOP);
+      ExtTextOut(hdc, x, top + int(i) * lineHeight, options, &box, line.text.data(),
+                 UINT(line.text.size()), nullptr);
+      if (saved != TA_TOP) SetTextAlign(hdc, saved);
+    }
+    return height;
+  }
   WithCairo(hdc, [&](cairo_t* cr, DeviceContext& d, FontFace& face) {
     if (!(format & DT_NOCLIP)) {
       cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);

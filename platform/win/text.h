@@ -17,6 +17,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
                 UINT count, const int* dx);
 int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 int GetTextFace(HDC hdc, int size, char* out);
+// Extra width for the next runs, spread over their break characters (0 breaks: none).
+BOOL SetTextJustification(HDC hdc, int extra, int breaks);
 
 using FONTENUMPROC = int (*)(const LOGFONT*, const TEXTMETRIC*, DWORD, LPARAM);
 int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC proc, LPARAM lParam);

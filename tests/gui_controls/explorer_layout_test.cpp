@@ -34,7 +34,7 @@ TEST(ExplorerLayout, TheDemonstrationsColumn) {
   auto s = sheets({116, 113, 80});
   SetSheetExpanded(s[1], false);
   SetSheetExpanded(s[2], false);
-  ExplorerScroll scroll;
+  ScrollRange scroll;
   PlanExplorerScroll(434, ExplorerTotalHeight(s), scroll);
   EXPECT_FALSE(scroll.visible);
   auto bodies = PlaceExplorerSheets(s, 177, 17, scroll);
@@ -61,7 +61,7 @@ TEST(ExplorerLayout, ScrollBarThreshold) {
   } cases[] = {{threshold - 1, true}, {threshold, false}, {threshold + 1, false}, {20, true}};
   for (auto c : cases) {
     SCOPED_TRACE(c.height);
-    ExplorerScroll scroll;
+    ScrollRange scroll;
     PlanExplorerScroll(c.height, ExplorerTotalHeight(s), scroll);
     EXPECT_EQ(scroll.visible, c.visible);
     if (!c.visible) continue;
@@ -72,7 +72,7 @@ TEST(ExplorerLayout, ScrollBarThreshold) {
 
 TEST(ExplorerLayout, ScrollingMovesTheColumnAndNarrowsIt) {
   auto s = sheets({300, 300});
-  ExplorerScroll scroll;
+  ScrollRange scroll;
   scroll.position = 50;  // a hidden bar that appears starts at the top
   PlanExplorerScroll(200, ExplorerTotalHeight(s), scroll);
   ASSERT_TRUE(scroll.visible);
@@ -99,7 +99,7 @@ TEST(ExplorerLayout, WheelSteps) {
 TEST(ExplorerLayout, HeaderHits) {
   auto s = sheets({50, 50, 50});
   s[1].enabled = false;
-  ExplorerScroll scroll;
+  ScrollRange scroll;
   auto bodies = PlaceExplorerSheets(s, 177, 17, scroll);
   // headers: 12..37, 102..127, 192..217 between x 12 and 165
   struct {

@@ -78,7 +78,7 @@ class MemoryTree : public TreeItems {
 TEST(TreeItems, NestedBuilding) {
   struct Step {
     char op;  // B BeginTree, E EndTree, I TreeItem
-    const char* text;
+    const char* text = nullptr;
   };
   struct Case {
     const char* name;

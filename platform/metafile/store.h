@@ -1,0 +1,21 @@
+// Metafile handles and the bytes they stand for (internal to the platform layer).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/metafile/metafile.h"
+
+namespace tarn::win {
+
+using MetafileBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// The bytes of a live handle (their framing already checked), or null.
+MetafileBytes MetafileBits(HENHMETAFILE metafile);
+// True when the header and every record's framing are sound.
+bool EmfFramingSound(const uint8_t* data, size_t size);
+// The recorder of a recording DC is freed with the DC.
+void DiscardRecorder(HDC hdc);
+
+}  // namespace tarn::win

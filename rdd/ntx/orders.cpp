@@ -1,0 +1,7 @@
+#include "rdd/ntx/ntx.h"
+
+namespace tarn::ntx {
+
+void installOrderSlots(RddFunctionTable&) {}
+
+}  // namespace tarn::ntx
