@@ -24,6 +24,8 @@ void RegisterControlClasses() {
   Add("Button", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   Add("Edit", EditProc, CS_DBLCLKS, IDC_IBEAM);
   Add("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+  Add("SysTreeView32", TreeViewProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+  Add("msctls_progress32", ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
 }
 
 void InitCommonControls() {}
