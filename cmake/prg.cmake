@@ -1,8 +1,9 @@
 # Building xBase (.prg) modules into the image.
 #
-#   tarn_add_program(name SOURCES main.prg other.prg ... [RESOURCES icon.ico cursor.cur ...])
+#   tarn_add_program(name SOURCES main.prg other.prg ... [GUI] [RESOURCES icon.ico cursor.cur ...])
 #       an executable of the modules (the first module first), linked with the runtime,
-#       carrying the named resources of cmake/resources.cmake
+#       carrying the named resources of cmake/resources.cmake; GUI starts the GUI runtime
+#       (SCREEN, APPLICATION, PRINTER)
 #   tarn_prg_library(lib SOURCES x.prg ...)
 #       adds the compiled modules to an existing (runtime) library
 #
@@ -39,10 +40,14 @@ function(tarn_prg_compile out_var)
 endfunction()
 
 function(tarn_add_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;INCLUDES;RESOURCES;FLAGS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;INCLUDES;RESOURCES;FLAGS" ${ARGN})
   tarn_prg_compile(cpp SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES} FLAGS ${T_FLAGS})
   add_executable(${name} ${cpp} ${CMAKE_SOURCE_DIR}/tools/program_main.cpp)
   tarn_add_resources(${name} ${T_RESOURCES})
+  if(T_GUI)
+    # GUI programs make SCREEN, APPLICATION and PRINTER at start-up
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/gui_program.cpp)
+  endif()
   tarn_link_runtime(${name})
 endfunction()
 

@@ -65,8 +65,12 @@ void ModuleCompiler::classDeclaration() {
       } while (p.acceptOp(","));
       if (p.failed()) continue;
       while (!p.atEol() && !p.failed()) {
-        if (p.acceptWord("AS")) {
-          if (p.peek().kind == Tok::Ident) p.next();
+        if (p.isWord("AS")) {
+          typeClause();
+          continue;
+        }
+        if (int s = scopeWord(); s >= 0) {  // VAR x AS NUMERIC PROTECTED
+          d.scope = s;
           continue;
         }
         if (p.acceptWord("INIT")) {
@@ -84,7 +88,10 @@ void ModuleCompiler::classDeclaration() {
         cls.data.push_back(std::move(d));
       continue;
     }
-    if (p.isWord("METHOD")) {
+    // METHOD, DESTRUCTOR, ACCESS name (reads name) and ASSIGN name(v) (assigns it)
+    if (p.isWord("METHOD") || p.isWord("DESTRUCTOR") || p.isWord("ACCESS") ||
+        p.isWord("ASSIGN")) {
+      std::string prefix = p.isWord("ASSIGN") ? "_" : "";
       p.next();
       if (p.peek().kind != Tok::Ident) {
         p.errorHere("expected a method name");
@@ -94,15 +101,26 @@ void ModuleCompiler::classDeclaration() {
       std::vector<std::string> params;
       if (p.acceptOp("(")) {
         while (!p.atEol() && !p.acceptOp(")")) {
+          if (p.isWord("AS")) {
+            typeClause();
+            continue;
+          }
           const Token& a = p.next();
           if (a.kind == Tok::Ident) params.push_back(a.text);
         }
       }
-      int kind = 1;
-      if (p.acceptWord("CONSTRUCTOR")) kind = 0;
+      int kind = 1, methodScope = scope;
+      while (!p.atEol() && !p.isWord("INLINE") && !p.failed()) {
+        if (p.acceptWord("CONSTRUCTOR")) kind = 0;
+        else if (p.isWord("AS")) typeClause();
+        else if (int s = scopeWord(); s >= 0) methodScope = s;
+        else break;
+      }
+      std::string message = prefix + m.raw, upper = prefix + m.text;
       for (const ClassMethod& old : cls.methods)
-        if (old.message == m.text) p.error(m.pos, "method " + m.text + " is declared twice");
-      ClassMethod method{m.raw, cls.name + ":" + m.text, kind, scope, m.pos};
+        if (old.function == cls.name + ":" + upper)
+          p.error(m.pos, "method " + upper + " is declared twice");
+      ClassMethod method{message, cls.name + ":" + upper, kind, methodScope, m.pos};
       if (p.acceptWord("INLINE")) {
         method.params = std::move(params);
         method.isInline = true;  // a bad body still gets its (empty) function: one error only
@@ -219,11 +237,23 @@ void ModuleCompiler::emitClassFunction(ClassDecl& cls) {
   endFunction();
 }
 
-// METHOD name[(params)] [CLASS cls]: the module-private function CLS:NAME.
+// A scope word after a declaration (VAR x PROTECTED): its scope, or -1 (the cursor stays).
+int ModuleCompiler::scopeWord() {
+  Parser& p = p_;
+  if (p.acceptWord("EXPORTED") || p.acceptWord("VISIBLE")) return 0;
+  if (p.acceptWord("HIDDEN")) return 1;
+  if (p.acceptWord("PROTECTED")) return 2;
+  return -1;
+}
+
+// METHOD | ACCESS | ASSIGN name[(params)] [CLASS cls]: the module-private function
+// CLS:NAME (CLS:_NAME for ASSIGN).
 void ModuleCompiler::methodImplementation() {
   Parser& p = p_;
+  std::string prefix = p.isWord("ASSIGN") ? "_" : "";
   p.next();  // METHOD
-  const Token& name = p.next();
+  Token name = p.next();
+  name.text = prefix + name.text;
   std::string cls = lastClass_;
   {  // parameters first, then an optional CLASS clause
     Parser look = p;
@@ -243,6 +273,7 @@ void ModuleCompiler::methodImplementation() {
       for (const ClassMethod& m : c.methods) declared = declared || m.function == fnName;
   beginFunction(fnName, name.pos);
   parseParams();
+  typeClause();
   if (p.acceptWord("CLASS")) p.next();
   if (!declared) {
     bool known = false;

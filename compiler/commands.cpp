@@ -36,6 +36,29 @@ bool CommandParser::parse(std::vector<ExprPtr>& out) {
     (this->*w.parse)();
     return true;
   }
+  // console statements: a word that is not also an assignment or a call
+  if (t.text == "ACCEPT" || t.text == "INPUT" || t.text == "WAIT") {
+    p.next();
+    if (t.text == "ACCEPT") accept();
+    else if (t.text == "INPUT") input();
+    else wait();
+    return true;
+  }
+  if (t.text == "CLS" && atEnd) {
+    p.next();
+    clear(true);
+    return true;
+  }
+  if (t.text == "CLEAR") {
+    p.next();
+    clear(false);
+    return true;
+  }
+  if (t.text == "EJECT" && atEnd) {
+    p.next();
+    add(call("__EJECT", {}, pos_));
+    return true;
+  }
   if (p.isWord("INDEX") && p.isWord("ON", 1)) {
     p.next();
     p.next();
@@ -197,7 +220,7 @@ void CommandParser::scopedEval(ExprPtr action, Scope& s) {
 }
 
 // Field names separated by commas; withFlags accepts the /A /D /C flags of SORT
-// ("NAME/DC"). Each name is a string.
+// ("NAME/D/C"). Each name is a string.
 bool CommandParser::nameList(std::vector<ExprPtr>& names, bool withFlags) {
   Parser& p = p_;
   do {
@@ -219,7 +242,7 @@ bool CommandParser::nameList(std::vector<ExprPtr>& names, bool withFlags) {
         p.error(t.pos, "unknown SORT flag /" + flags);
         return false;
       }
-      name += "/" + flags;
+      for (char f : flags) name += std::string("/") + f;  // "NAME/D/C"
     }
     names.push_back(str(name, t.pos));
   } while (p.acceptOp(","));

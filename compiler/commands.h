@@ -51,6 +51,13 @@ class CommandParser {
   void index();
   void locate();
 
+  // --- console statements ----------------------------------------------------------
+  void accept();
+  void input();
+  void wait();
+  void clear(bool cls);
+  bool promptTo(const char* command, ExprPtr* prompt, ExprPtr* var, bool varNeeded);
+
   // --- SET forms ---------------------------------------------------------------------
   void set();
   void setIndex();

@@ -320,6 +320,7 @@ void ModuleCompiler::emitCall(const Expr& e, bool keep) {
 }
 
 void ModuleCompiler::emitSend(const Expr& e) {
+  if (emitEnumeratorSend(e)) return;
   emitOp(OP_PUSH_SYMBOL, publicRecord(e.text));
   if (e.left) emitExpr(*e.left);
   else emit(OP_PUSH_WITH_OBJECT);

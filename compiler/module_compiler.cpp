@@ -86,10 +86,12 @@ void ModuleCompiler::prescan() {
       continue;
     }
     if (inClass) {
-      if (scan.isWord("METHOD") && t1.kind == Tok::Ident) {
+      if ((scan.isWord("METHOD") || scan.isWord("ACCESS") || scan.isWord("ASSIGN")) &&
+          t1.kind == Tok::Ident) {
+        std::string prefix = scan.isWord("ASSIGN") ? "_" : "";
         for (size_t j = 2; scan.peek(j).kind != Tok::Eol && scan.peek(j).kind != Tok::End; ++j)
           if (scan.isWord("INLINE", j)) {
-            declare(lastClass + ":" + t1.text, KIND_STATIC);
+            declare(lastClass + ":" + prefix + t1.text, KIND_STATIC);
             break;
           }
       }
@@ -117,6 +119,11 @@ void ModuleCompiler::prescan() {
       hasStatics_ = true;
       continue;
     }
+    if (scan.isWord("CREATE") && scan.isWord("CLASS", 1)) {  // CREATE CLASS name
+      scan.next();
+      atStart = true;
+      continue;
+    }
     if (scan.isWord("CLASS") && t1.kind == Tok::Ident) {
       seenProc = true;
       hasStatics_ = true;
@@ -126,14 +133,16 @@ void ModuleCompiler::prescan() {
       declare(t1.text, KIND_PUBLIC);
       continue;
     }
-    if (scan.isWord("METHOD") && t1.kind == Tok::Ident) {
+    if ((scan.isWord("METHOD") || scan.isWord("ACCESS") || scan.isWord("ASSIGN")) &&
+        t1.kind == Tok::Ident) {
+      std::string prefix = scan.isWord("ASSIGN") ? "_" : "";
       std::string cls = lastClass;
       for (size_t j = 2; scan.peek(j).kind != Tok::Eol && scan.peek(j).kind != Tok::End; ++j)
         if (scan.peek(j).kind == Tok::Ident && scan.peek(j).text == "CLASS" &&
             scan.peek(j + 1).kind == Tok::Ident)
           cls = scan.peek(j + 1).text;
       seenProc = true;
-      if (!cls.empty()) declare(cls + ":" + t1.text, KIND_STATIC);
+      if (!cls.empty()) declare(cls + ":" + prefix + t1.text, KIND_STATIC);
       continue;
     }
     static const char* const kDecl[] = {"MEMVAR", "FIELD", "REQUEST", "EXTERNAL"};
@@ -244,9 +253,17 @@ void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos) {
   code_ = &fn_->body;
 }
 
+// AS type [OF class]: declared types are accepted and not checked.
+void ModuleCompiler::typeClause() {
+  if (!p_.acceptWord("AS")) return;
+  if (p_.peek().kind != Tok::Ident) return p_.errorHere("expected a type name after AS");
+  p_.next();
+  if (p_.isWord("OF") && p_.peek(1).kind == Tok::Ident) p_.next(), p_.next();
+}
+
 void ModuleCompiler::parseParams() {
   if (!p_.acceptOp("(")) return;
-  if (p_.acceptOp(")")) return;
+  if (p_.acceptOp(")")) return typeClause();
   while (!p_.failed()) {
     const Token& t = p_.peek();
     if (t.kind != Tok::Ident) {
@@ -258,9 +275,9 @@ void ModuleCompiler::parseParams() {
       if (l.name == t.text) p_.error(t.pos, "duplicate parameter " + t.text);
     fn_->locals.push_back({t.text, int(fn_->locals.size()) + 1});
     fn_->paramCount++;
-    if (p_.acceptWord("AS")) p_.next();
+    typeClause();
     if (p_.acceptOp(",")) continue;
-    p_.expectOp(")");
+    if (p_.expectOp(")")) typeClause();  // the function's own type
     return;
   }
 }
@@ -268,8 +285,8 @@ void ModuleCompiler::parseParams() {
 void ModuleCompiler::closeAllControls() {
   if (!fn_) return;
   while (!fn_->controls.empty()) {
-    static const char* const kNames[] = {"IF", "DO WHILE", "FOR", "DO CASE",
-                                         "BEGIN SEQUENCE", "WITH OBJECT"};
+    static const char* const kNames[] = {"IF",          "DO WHILE",    "FOR",      "DO CASE",
+                                         "BEGIN SEQUENCE", "WITH OBJECT", "FOR EACH", "SWITCH"};
     diag_.error(fn_->controls.back().pos,
                 std::string(kNames[fn_->controls.back().type]) + " is never closed");
     fn_->controls.pop_back();
@@ -379,12 +396,14 @@ void ModuleCompiler::topLevel() {
       parseParams();
       return;
     }
-    if (p.isWord("CLASS") && t1.kind == Tok::Ident) {
+    if (p.isWord("CREATE") && p.isWord("CLASS", 1) && p.peek(2).kind == Tok::Ident) p.next();
+    if (p.isWord("CLASS") && p.peek(1).kind == Tok::Ident) {
       endFunction();
       classDeclaration();
       return;
     }
-    if (p.isWord("METHOD") && t1.kind == Tok::Ident) {
+    if ((p.isWord("METHOD") || p.isWord("ACCESS") || p.isWord("ASSIGN")) &&
+        t1.kind == Tok::Ident) {
       methodImplementation();
       return;
     }

@@ -53,7 +53,7 @@ class ModuleCompiler {
     int index;
   };
   struct Control {
-    enum Type { If, While, For, Case, Seq, With } type = If;
+    enum Type { If, While, For, Case, Seq, With, ForEach, Switch } type = If;
     SourcePos pos;
     size_t pendingFalse = SIZE_MAX;  // JUMP_FALSE to the next branch
     std::vector<size_t> endJumps;
@@ -67,6 +67,10 @@ class ModuleCompiler {
     ExprPtr forVar;
     ExprPtr forLimit;
     ExprPtr forStep;
+    std::string eachVar;    // FOR EACH: the variable, and the hidden locals of the
+    ExprPtr eachBase;       // array walked and the position in it; SWITCH: the value
+    ExprPtr eachIndex;
+    bool eachDescend = false;
   };
   struct Function {
     std::string name;  // record name
@@ -116,6 +120,7 @@ class ModuleCompiler {
   void topLevel();
   void beginFunction(const std::string& recordName, SourcePos pos);
   void parseParams();
+  void typeClause();
   void endFunction();
   void statement();
   void lineMark(SourcePos pos);
@@ -133,6 +138,12 @@ class ModuleCompiler {
   void whileStatement();
   void forStatement();
   void nextStatement();
+  void forEachStatement();
+  void forEachNext();
+  bool emitEnumeratorSend(const Expr& e);
+  void switchStatement();
+  void switchCase(bool otherwise);
+  void endSwitch();
   void doCaseStatement();
   void caseStatement(bool otherwise);
   void endCaseStatement();
@@ -155,7 +166,10 @@ class ModuleCompiler {
   ExprPtr hiddenLocal(SourcePos pos);
   bool expressionStatement();
   void unwindControls(size_t downTo);
-  Control* innermostLoop(size_t* index);
+  Control* innermostLoop(size_t* index, bool forExit);
+  bool inSwitch() const {
+    return fn_ && !fn_->controls.empty() && fn_->controls.back().type == Control::Switch;
+  }
 
   // --- classes ------------------------------------------------------------------------------
   void classDeclaration();
@@ -163,6 +177,7 @@ class ModuleCompiler {
   void emitCallBlock(int record);
   void emitInlineMethod(const ClassMethod& m);
   void methodImplementation();
+  int scopeWord();
 
   // --- expressions -------------------------------------------------------------------------
   enum class VarKind { Local, OuterLocal, Static, Field, AliasField, Memvar, Undeclared };

@@ -215,6 +215,8 @@ ExprPtr Parser::unary() {
     e->left = std::move(operand);
     return e;
   }
+  // an operand that starts with .NOT. (x = !x) negates everything after it
+  if (isOp(t, ".NOT.")) return notExpr();
   return postfix();
 }
 

@@ -103,7 +103,7 @@ class Preprocessor {
   };
 
   void directive(const TokenList& line, const std::string& path, int depth) {
-    if (line.size() < 2 || line[1].kind != Tok::Ident || line[1].spaceBefore) {
+    if (line.size() < 2 || line[1].kind != Tok::Ident) {  // "# define" is a directive too
       if (active()) diag_.error(line[0].pos, "malformed preprocessor directive");
       return;
     }

@@ -55,15 +55,18 @@ void ModuleCompiler::statement() {
   if (p.isWord("IF")) return p.next(), ifStatement();
   if (p.isWord("ELSEIF")) return p.next(), elseIfStatement(false);
   if (p.isWord("WHILE")) return p.next(), whileStatement();
+  if (p.isWord("CASE") && inSwitch()) return p.next(), switchCase(false);
   if (p.isWord("CASE")) return p.next(), caseStatement(false);
   if (p.isWord("RETURN")) return p.next(), returnStatement();
   if (p.isWord("BREAK") && (!paren || p.peek(1).spaceBefore)) return p.next(), breakStatement();
+  if (t.text == "SWITCH") return p.next(), switchStatement();
   if (paren && !p.peek(1).spaceBefore) {
     expressionStatement();
     return;
   }
   if (paren && t.text != "DO" && !p.isWord("SELECT") && !p.isWord("GOTO") && t.text != "GO" &&
-      !p.isWord("SKIP") && !p.isWord("USE") && !p.isWord("SEEK")) {
+      !p.isWord("SKIP") && !p.isWord("USE") && !p.isWord("SEEK") && !p.isWord("STORE") &&
+      !p.isWord("ERASE") && !p.isWord("CLOSE") && !p.isWord("SUM") && !p.isWord("AVERAGE")) {
     expressionStatement();
     return;
   }
@@ -77,8 +80,14 @@ void ModuleCompiler::statement() {
   if (p.isWord("ENDCASE")) return p.next(), endCaseStatement();
   if (p.isWord("ENDWITH")) return p.next(), endWithStatement();
   if (p.isWord("ENDSEQUENCE")) return p.next(), endSequence();
+  if (p.isWord("OTHERWISE") && inSwitch()) return p.next(), switchCase(true);
   if (p.isWord("OTHERWISE")) return p.next(), caseStatement(true);
-  if (p.isWord("NEXT") || p.isWord("ENDFOR")) return p.next(), nextStatement();
+  if (p.isWord("NEXT") || p.isWord("ENDFOR")) {
+    p.next();
+    if (!fn_->controls.empty() && fn_->controls.back().type == Control::ForEach)
+      return forEachNext();
+    return nextStatement();
+  }
   if (p.isWord("LOOP")) return p.next(), loopExit(false);
   if (p.isWord("EXIT")) return p.next(), loopExit(true);
   if (t.text == "END") {
@@ -91,7 +100,12 @@ void ModuleCompiler::statement() {
     if (p.isWord("CASE") && p.peek(1).kind == Tok::Eol) return p.next(), doCaseStatement();
     return doStatement();
   }
-  if (p.isWord("FOR")) return p.next(), forStatement();
+  if (p.isWord("FOR")) {
+    p.next();
+    if (p.isWord("EACH") && p.peek(1).kind == Tok::Ident) return p.next(), forEachStatement();
+    return forStatement();
+  }
+  if (p.isWord("ENDSWITCH")) return p.next(), endSwitch();
   if (p.isWord("BEGIN")) {
     p.next();
     if (!p.acceptWord("SEQUENCE")) return p.errorHere("expected SEQUENCE after BEGIN");
@@ -197,6 +211,7 @@ bool ModuleCompiler::declarationStatement() {
 // What follows a declared name: [dimensions] [:= value] (where allowed) [AS type].
 bool ModuleCompiler::declarator(std::vector<ExprPtr>& dims, ExprPtr& init, bool takesValue) {
   Parser& p = p_;
+  typeClause();  // LOCAL x AS CHARACTER := ""
   if (takesValue && p.acceptOp("[")) {
     do {
       ExprPtr d = p.expression();
@@ -209,8 +224,8 @@ bool ModuleCompiler::declarator(std::vector<ExprPtr>& dims, ExprPtr& init, bool 
     init = p.expression();
     if (!init) return false;
   }
-  if (p.acceptWord("AS")) p.next();
-  return true;
+  typeClause();
+  return !p.failed();
 }
 
 void ModuleCompiler::localDecl() {
@@ -461,10 +476,11 @@ void ModuleCompiler::nextStatement() {
   fn_->controls.pop_back();
 }
 
-ModuleCompiler::Control* ModuleCompiler::innermostLoop(size_t* index) {
+ModuleCompiler::Control* ModuleCompiler::innermostLoop(size_t* index, bool forExit) {
   for (size_t i = fn_->controls.size(); i-- > 0;) {
     Control& c = fn_->controls[i];
-    if (c.type == Control::While || c.type == Control::For) {
+    if (c.type == Control::While || c.type == Control::For || c.type == Control::ForEach ||
+        (forExit && c.type == Control::Switch)) {
       *index = i;
       return &c;
     }
@@ -487,14 +503,14 @@ void ModuleCompiler::unwindControls(size_t downTo) {
 void ModuleCompiler::loopExit(bool isExit) {
   SourcePos pos = p_.peek().pos;
   size_t i = 0;
-  Control* loop = innermostLoop(&i);
+  Control* loop = innermostLoop(&i, isExit);
   if (!loop) return p_.error(pos, isExit ? "EXIT outside a loop" : "LOOP outside a loop");
   lineMark(pos);
   unwindControls(i + 1);
   loop = &fn_->controls[i];
   if (isExit) {
     loop->exitJumps.push_back(emitJump(OP_JUMP));
-  } else if (loop->type == Control::While) {
+  } else if (loop->type == Control::While || loop->type == Control::ForEach) {
     jumpBack(OP_JUMP, loop->loopHead, pos);
   } else {
     loop->loopJumps.push_back(emitJump(OP_JUMP));
@@ -600,11 +616,15 @@ void ModuleCompiler::endStatement() {
     else if (p.isWord("SEQUENCE")) want = Control::Seq;
     else if (w == "WITH") want = Control::With;
     else if (w == "FOR") want = Control::For;
+    else if (w == "SWITCH") want = Control::Switch;
     else return p.errorHere("unexpected '" + w + "' after END");
     p.next();
   }
+  if (want == Control::For && fn_->controls.back().type == Control::ForEach) want = Control::ForEach;
   if (fn_->controls.back().type != want) return p.error(pos, "END does not match the open structure");
   switch (want) {
+    case Control::ForEach: return forEachNext();
+    case Control::Switch: return endSwitch();
     case Control::If: return endIfStatement();
     case Control::Case: return endCaseStatement();
     case Control::Seq: return endSequence();

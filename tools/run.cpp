@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "image/symbol.h"
 #if __has_include("image/module.h")
@@ -12,6 +14,10 @@
 namespace tarn {
 [[gnu::weak]] void addModule(NameRecord* records, size_t count);
 [[gnu::weak]] void programMain(int argc, char** argv);
+namespace gui {
+[[gnu::weak]] void RequestGui();
+[[gnu::weak]] bool UsesGui(const std::vector<std::string>& names);
+}  // namespace gui
 }  // namespace tarn
 
 namespace tarn::cli {
@@ -52,6 +58,13 @@ bool runtimeAvailable() { return &tarn::addModule != nullptr && &tarn::programMa
 int runModules(std::vector<compiler::Module> modules, const std::string& script,
                const std::vector<std::string>& args) {
   if (!runtimeAvailable()) return 1;
+  // the GUI runtime starts only for programs that name its objects or classes
+  if (&tarn::gui::UsesGui != nullptr && &tarn::gui::RequestGui != nullptr) {
+    std::vector<std::string> names;
+    for (const compiler::Module& m : modules)
+      for (const compiler::ModuleRecord& r : m.records) names.push_back(r.name);
+    if (tarn::gui::UsesGui(names)) tarn::gui::RequestGui();
+  }
   for (compiler::Module& m : modules) {
     LoadedModule* lm = load(m);
     tarn::addModule(lm->records.data(), lm->records.size());

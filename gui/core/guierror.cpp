@@ -3,6 +3,7 @@
 #include "error/errorinfo.h"
 #include "error/errortext.h"
 #include "error/raise.h"
+#include "gui/core/binding.h"
 #include "vm/native.h"
 
 namespace tarn::gui {
@@ -66,6 +67,11 @@ uint16_t RaiseGuiError(uint16_t kind, const char* name) {
   info.description = text.c_str();
   uint16_t status = RaiseErrorNoArgs(&info);
   return status == STATUS_UNWIND ? status : 0;
+}
+
+void RaiseGuiErrorDeep(uint16_t kind, const char* name) {
+  // the method that started it all answers the break (MethodResult)
+  if (RaiseGuiError(kind, name) == STATUS_UNWIND) NoteUnwind();
 }
 
 }  // namespace tarn::gui

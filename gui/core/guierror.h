@@ -30,5 +30,7 @@ std::string GuiErrorText(uint16_t kind, const char* name = nullptr);
 // Raises the error; answers 0 (go on) or 0xFFFF (a break travels).  Native methods return
 // the answer as their status.
 uint16_t RaiseGuiError(uint16_t kind, const char* name = nullptr);
+// The same, from code that cannot return a status (window creation, list operations).
+void RaiseGuiErrorDeep(uint16_t kind, const char* name = nullptr);
 
 }  // namespace tarn::gui

@@ -157,7 +157,7 @@ void TTextList::setSorted(bool sorted) {
 
 bool TTextList::checkIndex(int32_t index, int32_t limit) {
   if (index >= 0 && index < limit) return true;
-  RaiseGuiError(GUI_ERROR_RANGE);
+  RaiseGuiErrorDeep(GUI_ERROR_RANGE);
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "gui/core/pointerlist.h"
+#include "gui/core/vgui.h"
 #include "image/module.h"
 #include "vm/gc.h"
 #include "vm/memory.h"
@@ -137,6 +138,25 @@ void TOwnedObject::Destroy() {
     child->Free();
   }
   TObject::Destroy();
+}
+
+}  // namespace tarn::gui
+
+namespace tarn::gui {
+
+void DeleteRemainingObjects() {
+  // owners free what they own, so only the objects without owner are deleted here
+  for (;;) {
+    TObject* next = nullptr;
+    for (auto& [serial, object] : live().bySerial) {
+      auto* o = const_cast<TObject*>(object);
+      if (o->is(KIND_OWNED) && static_cast<TOwnedObject*>(o)->owner()) continue;
+      next = o;
+      break;
+    }
+    if (!next) return;
+    DeleteNative(next);
+  }
 }
 
 }  // namespace tarn::gui

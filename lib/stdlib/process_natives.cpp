@@ -1,5 +1,9 @@
-// The process and its environment: GETENV, OS, VERSION, PROCNAME, PROCLINE.
+// The process and its environment: GETENV, OS, VERSION, PROCNAME, PROCLINE, NETNAME,
+// and the debugger and bell calls that have nothing to act on here: ALTD, TONE.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/utsname.h>
 
@@ -74,6 +78,28 @@ uint16_t Procline() {
   return 0;
 }
 
+// NETNAME() -> the machine's network name
+uint16_t NetName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+  Cp1252Text t = Cp1252FromUtf8(host, strnlen(host, sizeof host));
+  returnText(t.bytes);
+  return 0;
+}
+
+// ALTD([n]): would open the debugger; there is none
+uint16_t Altd() {
+  ReturnNil();
+  return 0;
+}
+
+// TONE(nFrequency, nDuration): the terminal's bell when standard output is one
+uint16_t Tone() {
+  if (isatty(STDOUT_FILENO)) (void)!write(STDOUT_FILENO, "\a", 1);
+  ReturnNil();
+  return 0;
+}
+
 }  // namespace
 }  // namespace tarn::stdlib
 
@@ -86,4 +112,7 @@ TARN_MODULE(stdlib_process) = {
     TARN_NATIVE("VERSION", Version),
     TARN_NATIVE("PROCNAME", Procname),
     TARN_NATIVE("PROCLINE", Procline),
+    TARN_NATIVE("NETNAME", NetName),
+    TARN_NATIVE("ALTD", Altd),
+    TARN_NATIVE("TONE", Tone),
 };

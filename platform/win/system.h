@@ -47,4 +47,15 @@ HMODULE LoadLibrary(const char* name);
 void* GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
 
+// Process priority: the pseudo handle of the current process and the four priority classes.
+enum : DWORD {
+  NORMAL_PRIORITY_CLASS = 0x20,
+  IDLE_PRIORITY_CLASS = 0x40,
+  HIGH_PRIORITY_CLASS = 0x80,
+  REALTIME_PRIORITY_CLASS = 0x100,
+};
+HANDLE GetCurrentProcess();
+BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
+DWORD GetPriorityClass(HANDLE process);
+
 }  // namespace tarn::win

@@ -12,6 +12,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message.h"
 #include "platform/win/paint.h"
+#include "platform/win/system.h"
 #include "platform/win/timers.h"
 
 namespace tarn::win {
@@ -164,7 +165,23 @@ static void RegisterSystemClasses() {
   }
 }
 
+WindowFaults& windowFaults() {
+  static WindowFaults faults;
+  return faults;
+}
+
+namespace {
+// Counts down one injected failure; true when this call must fail.
+bool injectedFailure(int& remaining) {
+  if (remaining <= 0) return false;
+  --remaining;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return true;
+}
+}  // namespace
+
 ATOM RegisterClass(const WNDCLASS* wc) {
+  if (injectedFailure(windowFaults().registerClass)) return 0;
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
   if (reinterpret_cast<uintptr_t>(wc->lpszClassName) < 0x10000) return 0;
   RegisterSystemClasses();
@@ -299,6 +316,7 @@ static void SendSizeAndMove(HWND hwnd) {
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
                     int y, int width, int height, HWND parent, HMENU menuOrId,
                     HINSTANCE instance, void* param) {
+  if (injectedFailure(windowFaults().createWindow)) return nullptr;
   RegisterSystemClasses();
   auto& d = TheDesktop();
   auto cls = FindClass(className, instance);

@@ -6,6 +6,13 @@
 namespace tarn::win {
 
 ATOM RegisterClass(const WNDCLASS* wc);
+
+// Fault injection for tests: the next n calls of RegisterClass / CreateWindowEx fail.
+struct WindowFaults {
+  int registerClass = 0;
+  int createWindow = 0;
+};
+WindowFaults& windowFaults();
 BOOL UnregisterClass(const char* name, HINSTANCE instance);
 BOOL GetClassInfo(HINSTANCE instance, const char* name, WNDCLASS* out);
 int GetClassName(HWND hwnd, char* buffer, int size);

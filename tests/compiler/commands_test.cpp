@@ -46,7 +46,7 @@ TEST(Commands, DatabaseCommandsAreTheirConventionalCalls) {
       {"SET ORDER TO", "DBSETORDER(0)"},
       {"SET ORDER TO TAG byname", "ORDSETFOCUS(\"byname\")"},
       {"SORT TO out ON name /D, age /AC FOR age > 1 NEXT 10",
-       "__DBSORT(\"out\", {\"name/D\", \"age/AC\"}, {|| age > 1}, NIL, 10, NIL, .F.)"},
+       "__DBSORT(\"out\", {\"name/D\", \"age/A/C\"}, {|| age > 1}, NIL, 10, NIL, .F.)"},
       {"SORT ON name TO out REST", "__DBSORT(\"out\", {\"name\"}, NIL, NIL, NIL, NIL, .T.)"},
       {"COPY STRUCTURE TO empty FIELDS name, age",
        "__DBCOPYSTRUCT(\"empty\", {\"name\", \"age\"})"},

@@ -5,6 +5,7 @@
 #include "gui/core/brush.h"
 #include "gui/core/font.h"
 #include "gui/core/picture.h"
+#include "gui/core/picturedraw.h"
 #include "image/module.h"
 #include "platform/win.h"
 #include "vm/native.h"
@@ -206,6 +207,103 @@ TEST_F(Graphics, PictureKindsFollowTheLoadedImage) {
   picture->icon()->SetNameText("");
   EXPECT_EQ(picture->imageKind(), 'I');  // an icon records its kind even when empty
   EXPECT_EQ(changes, 5);
+  picture->Free();
+}
+
+TEST(PictureFit, StretchKeepsProportionsAndCentreSplitsTheRest) {
+  struct Case {
+    int iw, ih, w, h;
+    bool centre, stretch;
+    win::RECT want;
+  } cases[] = {
+      {100, 50, 40, 40, false, true, {0, 0, 40, 20}},
+      {100, 50, 40, 40, true, true, {0, 10, 40, 30}},
+      {50, 100, 40, 40, true, true, {10, 0, 30, 40}},
+      {100, 50, 40, 10, false, true, {0, 0, 20, 10}},  // the wide side does not fit: the other
+      {10, 10, 40, 40, true, false, {15, 15, 25, 25}},
+      {10, 10, 40, 40, false, false, {0, 0, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    win::RECT r = FitImage(c.iw, c.ih, 0, 0, c.w, c.h, c.centre, c.stretch);
+    EXPECT_TRUE(r.left == c.want.left && r.top == c.want.top && r.right == c.want.right &&
+                r.bottom == c.want.bottom)
+        << c.iw << "x" << c.ih << " in " << c.w << "x" << c.h << ": " << r.left << "," << r.top
+        << "," << r.right << "," << r.bottom;
+  }
+}
+
+// A white 8 x 4 canvas to draw on.
+struct Canvas {
+  Canvas() {
+    win::HDC screen = win::GetDC(nullptr);
+    dc = win::CreateCompatibleDC(screen);
+    bitmap = win::CreateCompatibleBitmap(screen, 8, 4);
+    win::ReleaseDC(nullptr, screen);
+    old = win::SelectObject(dc, bitmap);
+    win::RECT all{0, 0, 8, 4};
+    win::FillRect(dc, &all, static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    win::SelectObject(dc, old);
+    win::DeleteObject(bitmap);
+    win::DeleteDC(dc);
+  }
+  win::COLORREF at(int x, int y) { return win::GetPixel(dc, x, y); }
+  win::HDC dc;
+  win::HBITMAP bitmap;
+  win::HGDIOBJ old;
+};
+
+TEST_F(Graphics, DrawingBitmapsTransparentDisabledAndRecoloured) {
+  using win::RGB;
+  TPicture* picture = NewGraphic<TPicture>();
+  ASSERT_TRUE(picture);
+  // rgb24.bmp: pixel (x, y) is (50x, 80y, 200 - 30x).
+  picture->bitmap()->loadFromFile(std::string(TARN_GUI_FIXTURES) + "/rgb24.bmp");
+  ASSERT_EQ(picture->imageKind(), 'B');
+  {
+    Canvas c;
+    DrawPicture(picture, c.dc, 1, 0, 5, 3, -6, false, false, false);
+    EXPECT_EQ(c.at(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(c.at(1, 0), RGB(0, 0, 200));
+    EXPECT_EQ(c.at(3, 2), RGB(100, 160, 140));
+  }
+  picture->bitmap()->setMaskColor(int32_t(RGB(50, 0, 170)));  // pixel (1, 0)
+  {
+    Canvas c;
+    DrawPicture(picture, c.dc, 0, 0, 5, 3, -6, false, false, false);
+    EXPECT_EQ(c.at(0, 0), RGB(0, 0, 200));
+    EXPECT_EQ(c.at(1, 0), RGB(255, 255, 255));  // the mask colour leaves the background
+    EXPECT_EQ(c.at(2, 1), RGB(100, 80, 140));
+  }
+  {
+    Canvas c;
+    DrawPicture(picture, c.dc, 0, 0, 5, 3, 0xFFFFFF, true, false, false);
+    win::COLORREF shadow = win::GetSysColor(win::COLOR_BTNSHADOW);
+    win::COLORREF light = win::GetSysColor(win::COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(c.at(0, 0), shadow);
+    EXPECT_EQ(c.at(1, 0), RGB(255, 255, 255));  // mask pixel: untouched
+    EXPECT_EQ(c.at(5, 3), light);               // the highlight, one pixel down and right
+  }
+  {
+    Canvas c;
+    DrawDisabled(c.dc, picture->bitmap()->handle(), nullptr, 0, 0, 5, 3, int32_t(RGB(1, 2, 3)),
+                 int32_t(RGB(50, 0, 170)), false);
+    EXPECT_EQ(c.at(1, 0), RGB(1, 2, 3));
+    EXPECT_EQ(c.at(0, 0), RGB(0, 0, 200));
+  }
+  win::HBITMAP red = RecolorBitmap(picture->bitmap()->handle(), RGB(0, 0, 200), RGB(255, 0, 0));
+  ASSERT_TRUE(red);
+  {
+    Canvas c;
+    win::HDC src = win::CreateCompatibleDC(c.dc);
+    win::HGDIOBJ old = win::SelectObject(src, red);
+    EXPECT_EQ(win::GetPixel(src, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(win::GetPixel(src, 1, 0), RGB(50, 0, 170));
+    win::SelectObject(src, old);
+    win::DeleteDC(src);
+  }
+  win::DeleteObject(red);
   picture->Free();
 }
 

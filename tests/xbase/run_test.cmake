@@ -11,8 +11,15 @@ else()
   set(cmd ${TARN} run ${flags} ${modules})
 endif()
 file(MAKE_DIRECTORY ${WORKDIR})
+# foo.in beside foo.prg is its standard input; the others read an empty one
+get_filename_component(dir ${first} DIRECTORY)
+set(input /dev/null)
+if(EXISTS ${dir}/${name}.in)
+  set(input ${dir}/${name}.in)
+endif()
 execute_process(COMMAND ${cmd}
                 WORKING_DIRECTORY ${WORKDIR}
+                INPUT_FILE ${input}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(READ ${EXPECTED} want)
 if(name MATCHES "_fail")

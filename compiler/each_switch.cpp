@@ -1,0 +1,123 @@
+// FOR EACH ... NEXT and SWITCH ... CASE ... END: both keep their working
+// values in hidden locals of the procedure.
+#include "compiler/ast_build.h"
+#include "compiler/module_compiler.h"
+#include "vm/opcode.h"
+
+namespace tarn::compiler {
+
+using namespace build;
+
+// FOR EACH v IN array [DESCEND]: v takes each element in turn (the last first with
+// DESCEND); v:__enumIndex() is the element's position, v:__enumBase() the array.
+// The array's length is read on every round, so elements added inside the loop are
+// visited too.
+void ModuleCompiler::forEachStatement() {
+  Parser& p = p_;
+  SourcePos pos = p.peek().pos;
+  const Token& name = p.next();
+  auto var = makeExpr(ExprKind::Name, name.pos);
+  var->text = name.text;
+  if (!assignable(*var)) return p.error(name.pos, "FOR EACH needs a variable");
+  if (!p.acceptWord("IN")) return p.errorHere("expected IN after the FOR EACH variable");
+  ExprPtr base = p.expression();
+  if (!base) return;
+  bool descend = p.acceptWord("DESCEND");
+  if (!p.atEol()) return p.errorHere("unexpected '" + p.peek().text + "' in FOR EACH");
+  Control c = newControl(Control::ForEach, pos);
+  c.eachVar = name.text;
+  c.eachBase = hiddenLocal(pos);
+  c.eachIndex = hiddenLocal(pos);
+  c.eachDescend = descend;
+  auto length = [&] { return call("LEN", list(copyOf(*c.eachBase)), pos); };
+  lineMark(pos);
+  emitStatementExpr(*assign(copyOf(*c.eachBase), std::move(base), pos));
+  ExprPtr start = descend ? plus(length(), number(1, pos), pos) : number(0, pos);
+  emitStatementExpr(*assign(copyOf(*c.eachIndex), std::move(start), pos));
+  c.loopHead = here();
+  emit(OP_EVENT_POLL);
+  ExprPtr step = binary(descend ? "-" : "+", copyOf(*c.eachIndex), number(1, pos), pos);
+  emitStatementExpr(*assign(copyOf(*c.eachIndex), std::move(step), pos));
+  ExprPtr past = descend ? binary("<", copyOf(*c.eachIndex), number(1, pos), pos)
+                         : binary(">", copyOf(*c.eachIndex), length(), pos);
+  emitExpr(*past);
+  c.exitJumps.push_back(emitJump(OP_JUMP_TRUE));
+  auto element = makeExpr(ExprKind::Index, pos);
+  element->left = copyOf(*c.eachBase);
+  element->kids.push_back(copyOf(*c.eachIndex));
+  emitStatementExpr(*assign(std::move(var), std::move(element), pos));
+  fn_->controls.push_back(std::move(c));
+}
+
+void ModuleCompiler::forEachNext() {
+  SourcePos pos = p_.peek().pos;
+  if (p_.peek().kind == Tok::Ident) p_.next();  // NEXT v
+  Control& c = fn_->controls.back();
+  lineMark(pos);
+  jumpBack(OP_JUMP, c.loopHead, pos);
+  for (size_t j : c.exitJumps) patchJump(j, here(), pos);
+  fn_->controls.pop_back();
+}
+
+// v:__enumIndex(), v:__enumValue() and v:__enumBase() of an open FOR EACH's variable.
+bool ModuleCompiler::emitEnumeratorSend(const Expr& e) {
+  if (!fn_ || !e.left || e.left->kind != ExprKind::Name || !e.kids.empty()) return false;
+  for (size_t i = fn_->controls.size(); i-- > 0;) {
+    const Control& c = fn_->controls[i];
+    if (c.type != Control::ForEach || c.eachVar != e.left->text) continue;
+    if (e.text == "__ENUMINDEX") emitExpr(*c.eachIndex);
+    else if (e.text == "__ENUMBASE") emitExpr(*c.eachBase);
+    else if (e.text == "__ENUMVALUE") emitExpr(*e.left);
+    else return false;
+    return true;
+  }
+  return false;
+}
+
+// SWITCH value / CASE constant ... [EXIT] / OTHERWISE ... / END[SWITCH]: the first CASE
+// equal (==) to the value runs, and runs on into the next CASE unless it EXITs.
+void ModuleCompiler::switchStatement() {
+  SourcePos pos = p_.peek().pos;
+  ExprPtr value = p_.expression();
+  if (!value) return;
+  Control c = newControl(Control::Switch, pos);
+  c.eachBase = hiddenLocal(pos);
+  lineMark(pos);
+  emitStatementExpr(*assign(copyOf(*c.eachBase), std::move(value), pos));
+  fn_->controls.push_back(std::move(c));
+}
+
+void ModuleCompiler::switchCase(bool otherwise) {
+  SourcePos pos = p_.peek().pos;
+  Control& open = fn_->controls.back();
+  if (open.seenElse) return p_.error(pos, otherwise ? "OTHERWISE given twice" : "CASE after OTHERWISE");
+  ExprPtr value;
+  if (!otherwise) {
+    value = p_.expression();
+    if (!value) return;
+  }
+  Control& c = fn_->controls.back();
+  size_t fallThrough = SIZE_MAX;
+  if (c.seenBranch) fallThrough = emitJump(OP_JUMP);  // the previous CASE runs on into this one
+  if (c.pendingFalse != SIZE_MAX) patchJump(c.pendingFalse, here(), pos);
+  c.pendingFalse = SIZE_MAX;
+  c.seenBranch = true;
+  if (otherwise) {
+    c.seenElse = true;
+  } else {
+    lineMark(pos);
+    emitExpr(*binary("==", copyOf(*c.eachBase), std::move(value), pos));
+    c.pendingFalse = emitJump(OP_JUMP_FALSE);
+  }
+  if (fallThrough != SIZE_MAX) patchJump(fallThrough, here(), pos);
+}
+
+void ModuleCompiler::endSwitch() {
+  if (!inSwitch()) return p_.errorHere("ENDSWITCH without SWITCH");
+  Control& c = fn_->controls.back();
+  if (c.pendingFalse != SIZE_MAX) patchJump(c.pendingFalse, here(), c.pos);
+  for (size_t j : c.exitJumps) patchJump(j, here(), c.pos);
+  fn_->controls.pop_back();
+}
+
+}  // namespace tarn::compiler

@@ -1,0 +1,104 @@
+// TApplication: the hidden application window, the message loop with its idle pass (hover
+// tracking, hints), modal loops' window disabling, and the application-wide events.
+#pragma once
+
+#include <string>
+
+#include "gui/core/binding.h"
+#include "gui/core/pointerlist.h"
+#include "gui/core/tobject.h"
+#include "platform/win/types.h"
+
+namespace tarn::gui {
+
+class TBaseControl;
+class TForm;
+class TWinControl;
+class THintWindow;
+
+class TApplication : public TOwnedObject {
+ public:
+  TApplication();
+  void Create(TOwnedObject* owner) override;
+  void Destroy() override;
+  void RegisterMethods(uint16_t cls) override;
+  static TObject* Singleton();
+
+  // One message, or one idle pass when none is queued.
+  void HandleMessage();
+  bool PumpOne();
+  void Idle();
+  void ProcessMessages();
+
+  void CancelHint();
+  void SetHintText(const std::string& text);
+  void ShowHintWindow();
+  TBaseControl* ControlAt(win::POINT screenPt);
+  void DisableTaskWindows(win::HWND except);
+  void EnableTaskWindows();
+  void FocusFirstForm(TForm* except);
+  void UpdateVisibility();
+  // A destroyed control leaves no reference behind.
+  void ForgetControl(TBaseControl* control);
+  void PopupAt(TObject* menu, TWinControl* owner, win::POINT screenPt);
+  void ShowHelp(TWinControl* control, int32_t context, const std::string& keyword);
+  void ShowCursorOf(TBaseControl* control);
+
+  win::HWND window = nullptr;
+  Weak<TForm> mainForm;
+  bool showMainForm = true;
+  bool terminated = false;
+  bool running = false;
+  bool active = false;
+  uint8_t priority = 0;
+  std::string title;
+  std::string exeName;
+  std::string helpFile;
+  bool helpUsed = false;
+  std::string hintText;
+  int32_t hintColor = -25;
+  int32_t hintPause = 500;
+  Weak<TBaseControl> hintControl;
+  Weak<TBaseControl> hoverControl;
+  Weak<TWinControl> capturedControl;
+  Weak<TWinControl> currentControl;
+  THintWindow* hintWindow = nullptr;
+  bool hintTimerOn = false;
+  bool isNT = true, is2000 = false, isXP = false, is2003 = false, isVista = false,
+       is2008 = false, is7 = false, is8 = false, is2012 = false, version6 = false;
+
+  Event onActivate, onDeactivate, onHelp, onMinimize, onRestore, onShowHint;
+
+  // Native pre-translation hook for every message.
+  bool (*messageHook)(void* context, win::MSG* msg) = nullptr;
+  void* messageHookContext = nullptr;
+
+ private:
+  static win::LRESULT WindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+  void readVersion();
+  void makeWindow();
+  uint16_t createForm();
+  uint16_t run();
+  uint16_t cmdLine();
+  uint16_t initialize();
+  uint16_t processMessagesMethod();
+  uint16_t terminate();
+  uint16_t minimize();
+  uint16_t restore();
+  uint16_t show();
+  uint16_t hide();
+  uint16_t languageGetter();
+  uint16_t languageSetter();
+  void setTitle(const std::string& v);
+  void setPriority(int32_t v);
+  uint16_t instanceGetter();
+  TForm* mainFormValue() { return mainForm.get(); }
+  bool falseValue() { return false; }
+
+  TPointerList* disabled_ = nullptr;
+};
+
+// The hint window: a borderless popup that never takes focus or activation.
+class THintWindow;
+
+}  // namespace tarn::gui

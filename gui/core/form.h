@@ -1,0 +1,103 @@
+// TForm: the top-level window with its focus bookkeeping (active control, tab list,
+// accelerators, cancel control), border styles, position, size limits, and the show, close and
+// modal state machine.
+#pragma once
+
+#include "gui/core/wincontrol.h"
+
+namespace tarn::gui {
+
+// How the menu classes plug into forms; each answers true when it handled the request.
+struct MenuHooks {
+  bool (*shortcut)(TObject* menu, int key, bool shift, bool ctrl, bool alt) = nullptr;
+  bool (*accelerator)(TObject* menu, char c) = nullptr;
+  bool (*command)(TObject* menu, int id) = nullptr;
+  bool (*drawItem)(TObject* menu, win::LPARAM item) = nullptr;
+  bool (*measureItem)(TObject* menu, win::LPARAM item) = nullptr;
+  // Attaches (hwnd) or detaches (null) a main menu.
+  void (*attach)(TObject* menu, TForm* form, win::HWND hwnd) = nullptr;
+  void (*popup)(TObject* menu, TWinControl* owner, win::POINT screenPt) = nullptr;
+};
+MenuHooks& menuHooks();
+
+enum : uint8_t { MODAL_SHOWING = 4, MODAL_LOOP = 8, MODAL_CLOSE_AFTER = 16, MODAL_MDI_CHILD = 32 };
+
+class TForm : public TWinControl {
+ public:
+  TForm();
+  void Create(TOwnedObject* owner) override;
+  void Destroy() override;
+  void RegisterMethods(uint16_t cls) override;
+
+  void CreateParams(CreateParamsData* p) override;
+  bool CreateWnd() override;
+  void ShowWindowStep() override;
+  void SetVisible(bool v) override;
+  win::LRESULT Perform(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
+  win::LRESULT WMSetFocus(win::WPARAM, win::LPARAM) override;
+  win::LRESULT WMDestroy(win::WPARAM, win::LPARAM) override;
+  win::LRESULT WMSize(win::WPARAM, win::LPARAM) override;
+  win::LRESULT WMSysCommand(win::WPARAM, win::LPARAM) override;
+
+  // The close state machine; answers 0 or 0xFFFF.
+  uint16_t Close();
+  uint16_t ShowModal();
+
+  // Focus services for the controls.
+  void FocusNext(TWinControl* from, bool forward, bool wrap, bool arrows);
+  TWinControl* CancelControl();
+  TWinControl* FindAccelerator(char c);
+  void ControlHidden(TWinControl* control);
+  void ControlGone(TWinControl* control);
+  void TabStopChanged(TWinControl* control);
+  void MoveInTabList(TWinControl* control, int32_t order);
+  bool isModal() const { return modalState & MODAL_LOOP; }
+  TWinControl* activeControlValue() { return activeControl.get(); }
+
+  // Menu requests, passed to the attached menus.
+  bool MenuShortcut(int key);
+  bool MenuAccelerator(char c);
+  bool MenuCommand(TWinControl* from, int id);
+  bool MenuDrawItem(TWinControl* from, win::LPARAM item);
+  bool MenuMeasureItem(TWinControl* from, win::LPARAM item);
+
+  Weak<TWinControl> activeControl;
+  bool escaping = false;
+  bool focusChanging = false;
+  uint8_t borderStyle = 2;
+  uint8_t formStyle = 0;
+  uint8_t position = 0;
+  uint8_t windowState = 0;
+  uint8_t modalState = 0;
+  bool showInTaskBar = false;
+  int32_t modalResult = 0;
+  int32_t maxHeight = 0, maxWidth = 0, minHeight = 0, minWidth = 0, minLeft = 0, minTop = 0;
+  bool biSystemMenu = true, biMinimize = true, biMaximize = true, biHelp = false;
+  Weak<TObject> menu;
+
+  Event onClose, onCloseQuery, onCreate, onDestroy, onHelp, onHide, onShow;
+
+ private:
+  void addToTabList(TWinControl* control);
+  void renumberTabs();
+  bool candidate(TWinControl* c, bool arrows) const;
+  void applyPosition();
+  bool focusFirstControl();
+  uint16_t showMethod();
+  uint16_t hideMethod();
+  uint16_t closeMethod() { return Close(); }
+  uint16_t showModalMethod() { return ShowModal(); }
+  uint16_t bringToFrontMethod();
+  uint16_t setBorderStyle(int32_t v);
+  uint16_t setFormStyle(int32_t v);
+  uint16_t setWindowState(int32_t v);
+  uint16_t setShowInTaskBar(bool v);
+  uint16_t menuGetter();
+  uint16_t setMenu();
+  void setPosition(int32_t v) { position = uint8_t(v >= 0 && v <= 5 ? v : 0); }
+
+  TPointerList* tabList_ = nullptr;
+  int activating_ = 0;
+};
+
+}  // namespace tarn::gui

@@ -1,0 +1,179 @@
+// Forms, controls and the application on the headless display, driven from xBase.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gui/core/tobject.h"
+#include "gui/core/vgui.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/win/input.h"
+#include "platform/win/message.h"
+#include "platform/win/window.h"
+#include "tests/gui/xbase_fixture.h"
+
+namespace tarn::gui::testing {
+namespace {
+
+const char* kProgram = R"(
+FUNCTION Caught(bCode)
+   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
+   BEGIN SEQUENCE
+      EVAL(bCode)
+      oErr := "none"
+   RECOVER USING oErr
+      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode)) + " " + oErr:Description
+   END SEQUENCE
+   ERRORBLOCK(bOld)
+   RETURN oErr
+
+FUNCTION Singletons()
+   RETURN IIF(TAPPLICATION() == APPLICATION, "same", "other") + " " + APPLICATION:ClassName() + ;
+          " " + SCREEN:ClassName() + " " + PRINTER:ClassName()
+
+FUNCTION Captions()
+   LOCAL o := TFORM():Create(APPLICATION), c
+   o:Caption := "&&Guardar y &salir"
+   c := o:Caption
+   o:ClientWidth := 400
+   o:ClientHeight := 300
+   o:Position := 4
+   o:Show()
+   c += " " + LTRIM(STR(o:ClientWidth)) + "x" + LTRIM(STR(o:ClientHeight))
+   c += " " + IIF(o:Handle != 0, "window", "none") + " " + o:Caption
+   c += " " + LTRIM(STR(o:Left)) + "," + LTRIM(STR(o:Top))
+   o:Destroy()
+   RETURN c
+
+FUNCTION Align()
+   LOCAL f := TFORM():Create(APPLICATION), a, b, c, d, cOut := ""
+   a := TWINCONTROL():Create(f) ; a:Height := 20 ; a:Align := 1
+   b := TWINCONTROL():Create(f) ; b:Width := 30 ; b:Align := 3
+   c := TWINCONTROL():Create(f) ; c:Align := 5
+   d := TWINCONTROL():Create(f) ; d:Height := 10 ; d:SetPos(7, 7) ; d:Align := 1
+   f:ClientWidth := 200
+   f:ClientHeight := 100
+   f:Show()
+   AEVAL({a, b, c, d}, {|o| cOut += LTRIM(STR(o:Left)) + "," + LTRIM(STR(o:Top)) + "," + ;
+                                   LTRIM(STR(o:Width)) + "," + LTRIM(STR(o:Height)) + " " })
+   f:Destroy()
+   RETURN cOut
+
+FUNCTION CloseQuery()
+   LOCAL f := TFORM():Create(APPLICATION), cLog := ""
+   f:OnCloseQuery := {|o, lCan| cLog += "query ", lCan := (LEN(cLog) > 10) }
+   f:OnClose := {|o, nAction| cLog += "close ", nAction := 2 }
+   f:Show()
+   f:Close()
+   cLog += IIF(f:Visible, "open ", "shut ")
+   f:Close()
+   cLog += IIF(f:Handle == 0, "nowindow", "window")
+   f:Destroy()
+   RETURN cLog
+
+FUNCTION Modal()
+   LOCAL f := TFORM():Create(APPLICATION), cLog := ""
+   PUBLIC MODALFORM := f
+   f:BorderStyle := 3
+   f:OnShow := {|o| cLog += "show " }
+   f:OnClose := {|o, nAction| cLog += "close " }
+   f:ShowModal()
+   cLog += LTRIM(STR(f:ModalResult)) + " " + IIF(f:Visible, "visible", "hidden")
+   f:ShowModal()
+   cLog += " " + LTRIM(STR(f:ModalResult))
+   f:Destroy()
+   RETURN cLog
+
+FUNCTION MdiStyles()
+   LOCAL f := TFORM():Create(APPLICATION), c
+   c := Caught({|| f:FormStyle := 2 }) + " | " + LTRIM(STR(f:FormStyle))
+   APPLICATION:Language := 2
+   c += " | " + Caught({|| f:FormStyle := 1 })
+   APPLICATION:Language := 1
+   f:Destroy()
+   RETURN c
+
+FUNCTION ShowForm()
+   LOCAL f := TFORM():Create(APPLICATION), c
+   f:Caption := "uno"
+   c := Caught({|| f:Show() })
+   f:Destroy()
+   RETURN c
+
+FUNCTION MainLoop()
+   LOCAL cLog := ""
+   PUBLIC FORM1
+   APPLICATION:CreateForm(TFORM(), @FORM1)
+   FORM1:OnShow := {|o| cLog += "show " }
+   FORM1:OnClose := {|o, nAction| cLog += "close " }
+   FORM1:OnCreate := {|| cLog += "never " }
+   APPLICATION:Run()
+   cLog += IIF(APPLICATION:MainForm == FORM1, "main", "other")
+   RETURN cLog
+
+FUNCTION CmdLine()
+   RETURN LTRIM(STR(LEN(APPLICATION:CmdLine)))
+)";
+
+class Forms : public XbaseTest {
+ protected:
+  void SetUp() override {
+    setenv("TARN_BACKEND", "headless", 1);
+    RequestGui();
+    start(kProgram);
+  }
+};
+
+TEST_F(Forms, StartUpMakesTheThreeSingletons) {
+  EXPECT_EQ(run("SINGLETONS"), "same TAPPLICATION TSCREEN TPRINTER");
+}
+
+TEST_F(Forms, CaptionsClientSizeReplayAndCentring) {
+  // 400x300 client replayed once the frame is known; centred on the 1024x768 screen
+  EXPECT_EQ(run("CAPTIONS"), "&&Guardar y &salir 400x300 window &&Guardar y &salir 312,234");
+}
+
+TEST_F(Forms, AlignmentStopsAtTheClientAlignedChild) {
+  EXPECT_EQ(run("ALIGN"), "0,0,200,20 0,20,30,80 30,20,170,80 7,7,0,10 ");
+}
+
+TEST_F(Forms, CloseQueryCanRefuseAndActionTwoDestroysOnlyTheWindow) {
+  EXPECT_EQ(run("CLOSEQUERY"), "query open query close nowindow");
+}
+
+TEST_F(Forms, ShowModalEndsOnTheCloseBoxOrWhenItsWindowIsGone) {
+  // first the close box, then the window destroyed from outside
+  static int idle = 0;
+  idle = 0;
+  headless::SetIdleHook([] {
+    win::HWND active = win::GetActiveWindow();
+    if (!active) return false;
+    if (idle++ == 0)
+      win::PostMessage(active, win::WM_CLOSE, 0, 0);
+    else
+      win::DestroyWindow(active);
+    return true;
+  });
+  EXPECT_EQ(run("MODAL"), "show close 2 hiddenshow  2");
+  headless::SetIdleHook(nullptr);
+}
+
+TEST_F(Forms, MdiStylesRaiseGuiErrorNine) {
+  EXPECT_EQ(run("MDISTYLES"),
+            "GUI 6009 No hay formularios MDI activos. | 0 | GUI 6009 No MDI forms are currently active.");
+}
+
+TEST_F(Forms, InjectedWindowFailuresRaiseErrorsTenAndTwenty) {
+  win::windowFaults().registerClass = 1;
+  EXPECT_EQ(run("SHOWFORM"), "GUI 6010 No se puede registrar la clase 'TForm '.");
+  win::windowFaults().createWindow = 1;
+  EXPECT_EQ(run("SHOWFORM"), "GUI 6020 No se puede crear la ventana de la clase 'TForm '.");
+  EXPECT_EQ(run("SHOWFORM"), "none");
+}
+
+TEST_F(Forms, RunShowsTheMainFormAndEndsWhenTheLoopHasNothingLeft) {
+  // the headless display ends a loop nothing can wake with WM_QUIT
+  EXPECT_EQ(run("MAINLOOP"), "show main");
+}
+
+}  // namespace
+}  // namespace tarn::gui::testing

@@ -1,0 +1,67 @@
+// FOR EACH (with __enumIndex, DESCEND, LOOP and EXIT) and SWITCH (with EXIT,
+// fall-through and OTHERWISE), alone and nested.
+PROCEDURE Main()
+   LOCAL a := {"x", "y", "z"}, v, w, n, s := ""
+   FOR EACH v IN a
+      ?? v, v:__enumIndex(), ""
+      IF v == "y"
+         LOOP
+      ENDIF
+      ?? "| "
+   NEXT
+   ? "descending:"
+   FOR EACH v IN a DESCEND
+      ?? "", v
+      IF v:__enumIndex() == 2
+         EXIT
+      ENDIF
+   NEXT
+   FOR EACH v IN {}
+      ? "an empty array is never entered"
+   NEXT
+   ? "nested:"
+   FOR EACH v IN {1, 2}
+      FOR EACH w IN {"a", "b"}
+         ?? "", Str(v, 1) + w + Str(w:__enumIndex() * 10 + v:__enumIndex(), 2)
+      NEXT
+   ENDFOR
+   a := {1}
+   FOR EACH v IN a
+      IF Len(a) < 3
+         AAdd(a, v + 1)
+      ENDIF
+      ?? "", v
+   NEXT
+   ? "after the loop:", v
+   FOR n := 1 TO 5
+      SWITCH n
+      CASE 1
+         s += "one "
+         EXIT
+      CASE 2
+      CASE 3
+         s += "two-three "
+         EXIT
+      CASE 4
+         s += "four "
+      OTHERWISE
+         s += "other "
+      ENDSWITCH
+   NEXT
+   ? s
+   FOR EACH v IN {"b", "q"}
+      SWITCH v
+      CASE "a"; ? "a"; EXIT
+      CASE "b"; ? "b"; EXIT
+      OTHERWISE; ? "neither:", v
+      END
+   NEXT
+   DO WHILE .T.
+      SWITCH 1
+      CASE 1
+         EXIT
+      END SWITCH
+      ? "EXIT in a SWITCH leaves only the SWITCH"
+      EXIT
+   ENDDO
+   RETURN
