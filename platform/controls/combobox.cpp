@@ -415,6 +415,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto keep = States().get(hwnd);
   ComboState& s = *keep;
   switch (msg) {
+    case WM_NCCREATE: {
+      // The scroll-bar styles belong to the list, not to the combo box's own window.
+      DWORD style = StyleOf(hwnd);
+      if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLongPtr(hwnd, GWL_STYLE, LONG_PTR(int32_t(style & ~(WS_VSCROLL | WS_HSCROLL))));
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     case WM_CREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
       if (!cs) return -1;
