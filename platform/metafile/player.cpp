@@ -75,7 +75,15 @@ class Player {
         break;
       }
       case EMR_RECTANGLE: case EMR_ELLIPSE: case EMR_INTERSECTCLIPRECT: {
-        RECT b = Map(Field<RectRecord>(r).box);
+        RectL box = Field<RectRecord>(r).box;
+        RECT b = Map(box);
+        if (r->iType == EMR_RECTANGLE && NullPen() && box.right > box.left && box.bottom > box.top) {
+          // Without a pen a rectangle covers its box less the last unit: that area scaled, as a
+          // fill, rather than one device pixel less of the scaled box.
+          RECT area{X(box.left), Y(box.top), X(box.right - 1), Y(box.bottom - 1)};
+          FillRect(hdc_, &area, HBRUSH(GetCurrentObject(hdc_, OBJ_BRUSH)));
+          break;
+        }
         if (r->iType == EMR_RECTANGLE) Rectangle(hdc_, b.left, b.top, b.right, b.bottom);
         if (r->iType == EMR_ELLIPSE) Ellipse(hdc_, b.left, b.top, b.right, b.bottom);
         if (r->iType == EMR_INTERSECTCLIPRECT) IntersectClipRect(hdc_, b.left, b.top, b.right, b.bottom);
@@ -118,6 +126,12 @@ class Player {
   POINT Map(PointL p) const { return {X(p.x), Y(p.y)}; }
   RECT Map(RectL r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
   int Width(int w) const { return w <= 0 ? w : std::max(1, int(std::lround(w * std::abs(ax_)))); }
+
+  bool NullPen() const {
+    LOGPEN lp;
+    HGDIOBJ pen = GetCurrentObject(hdc_, OBJ_PEN);
+    return pen && GetObject(pen, sizeof lp, &lp) && lp.lopnStyle == PS_NULL;
+  }
 
   void Put(uint32_t index, HGDIOBJ o) {
     if (table_[index]) DeleteObject(table_[index]);
