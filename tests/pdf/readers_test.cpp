@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pdf/object.h"
 #include "pdf/pdf.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/win.h"
@@ -179,6 +180,47 @@ TEST_F(ReadersTest, TheRenderedPdfMatchesThePlayer) {
   // Both drew something: the box's fill, the bitmap's red corner.
   EXPECT_EQ(pdf.At(150, 70), 0xFFC800u);
   EXPECT_EQ(pdf.At(70, 490), 0xFF0000u);
+}
+
+}  // namespace
+}  // namespace tarn::pdf
+
+namespace tarn::pdf {
+namespace {
+
+// Damaged pages still give files an independent checker accepts.
+TEST_F(ReadersTest, DamagedPagesStillGiveSoundFiles) {
+  if (!testing::HaveTool("qpdf")) GTEST_SKIP() << "qpdf not installed";
+  SetPdfNotice([](const std::string&) {});
+  RECT frame{0, 0, 21000, 29700};
+  HDC dc = CreateEnhMetaFile(nullptr, nullptr, &frame, nullptr);
+  Page(dc);
+  HENHMETAFILE mf = CloseEnhMetaFile(dc);
+  std::vector<uint8_t> good(GetEnhMetaFileBits(mf, 0, nullptr));
+  GetEnhMetaFileBits(mf, UINT(good.size()), good.data());
+  DeleteEnhMetaFile(mf);
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 8; };
+  int checked = 0;
+  for (int variant = 0; variant < 40; variant++) {
+    std::vector<uint8_t> bytes = good;
+    for (int n = 0; n < 6; n++) bytes[108 + next() % (bytes.size() - 108)] ^= uint8_t(1 << (next() % 8));
+    HENHMETAFILE damaged = SetEnhMetaFileBits(UINT(bytes.size()), bytes.data());
+    if (!damaged) continue;
+    PdfExport job;
+    job.fileUtf8 = Path("d.pdf");
+    job.pages = {{damaged, 4, false}};
+    bool saved = ExportPdf(job);
+    DeleteEnhMetaFile(damaged);
+    ASSERT_TRUE(saved);
+    std::string out;
+    SCOPED_TRACE(variant);
+    EXPECT_EQ(Shell("qpdf --check '" + job.fileUtf8 + "'", &out), 0) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    checked++;
+  }
+  EXPECT_GT(checked, 10);
+  SetPdfNotice(nullptr);
 }
 
 }  // namespace
