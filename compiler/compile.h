@@ -25,7 +25,11 @@ std::optional<Module> compileModule(const std::string& path, const std::string& 
 std::string preprocessToText(const std::string& path, const std::string& text,
                              const CompileOptions& options, Diagnostics& diag);
 
-// Reads a file from disk (the usual FileReader).
-bool readFile(const std::string& path, std::string& bytes);
+// The largest source or header read.
+constexpr size_t kMaxSourceBytes = 16u << 20;
+
+// Reads a source file from disk (the usual FileReader): only a regular file of at
+// most kMaxSourceBytes. why, when given, says what was wrong.
+bool readFile(const std::string& path, std::string& bytes, std::string* why = nullptr);
 
 }  // namespace tarn::compiler
