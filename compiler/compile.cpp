@@ -10,7 +10,11 @@
 
 namespace tarn::compiler {
 
-bool readFile(const std::string& path, std::string& bytes, std::string* why) {
+bool readFile(const std::string& path, std::string& bytes) {
+  return readSourceFile(path, bytes, nullptr);
+}
+
+bool readSourceFile(const std::string& path, std::string& bytes, std::string* why) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return false;

@@ -28,8 +28,10 @@ std::string preprocessToText(const std::string& path, const std::string& text,
 // The largest source or header read.
 constexpr size_t kMaxSourceBytes = 16u << 20;
 
-// Reads a source file from disk (the usual FileReader): only a regular file of at
-// most kMaxSourceBytes. why, when given, says what was wrong.
-bool readFile(const std::string& path, std::string& bytes, std::string* why = nullptr);
+// Reads a source file from disk: only a regular file of at most kMaxSourceBytes;
+// why says what was wrong.
+bool readSourceFile(const std::string& path, std::string& bytes, std::string* why);
+// The same, as the usual FileReader.
+bool readFile(const std::string& path, std::string& bytes);
 
 }  // namespace tarn::compiler

@@ -39,9 +39,7 @@ struct Options {
 
 // Returns false (after reporting) on a bad command line.
 bool parseOptions(int argc, char** argv, int first, Options& o) {
-  o.compile.preprocess.reader = [](const std::string& p, std::string& b) {
-    return compiler::readFile(p, b);
-  };
+  o.compile.preprocess.reader = compiler::readFile;
   for (int i = first; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -107,7 +105,7 @@ bool writeText(const std::string& path, const std::string& text) {
 std::optional<compiler::Module> compileFile(const std::string& path, const Options& o,
                                             std::vector<std::string>* included) {
   std::string text, why;
-  if (!compiler::readFile(path, text, &why)) {
+  if (!compiler::readSourceFile(path, text, &why)) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
     return std::nullopt;
   }
@@ -138,7 +136,7 @@ int compileCommand(Options& o) {
   if (o.preprocessOnly) {
     for (const std::string& in : o.inputs) {
       std::string text, why;
-      if (!compiler::readFile(in, text, &why)) {
+      if (!compiler::readSourceFile(in, text, &why)) {
         std::fprintf(stderr, "%s: %s\n", in.c_str(), why.c_str());
         return 1;
       }

@@ -433,11 +433,11 @@ TEST(HostileSources, ErrorsComeInSourceOrder) {
 
 TEST(HostileSources, OnlyRegularFilesOfBoundedSizeAreRead) {
   std::string bytes, why;
-  EXPECT_FALSE(readFile("/dev/zero", bytes, &why));
+  EXPECT_FALSE(readSourceFile("/dev/zero", bytes, &why));
   EXPECT_EQ(why, "not a regular file");
-  EXPECT_FALSE(readFile("/", bytes, &why));
+  EXPECT_FALSE(readSourceFile("/", bytes, &why));
   EXPECT_EQ(why, "not a regular file");
-  EXPECT_FALSE(readFile("/nonexistent/x.prg", bytes, &why));
+  EXPECT_FALSE(readSourceFile("/nonexistent/x.prg", bytes, &why));
   EXPECT_EQ(why, "cannot read the file");
 }
 
