@@ -12,6 +12,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libcairo2-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 libbenchmark-dev lua5.4 python3
   xvfb xauth xdotool x11-utils x11-apps
+  cups cups-client  # a private CUPS server for the spooler tests
   qpdf poppler-utils mupdf-tools emf2svg  # independent PDF and EMF readers for the PDF tests
   libjpeg62-turbo-dev libgif-dev  # JPEG and GIF pictures
   )
@@ -24,14 +25,18 @@ install_missing() {
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
-    echo "tarn.sh: missing packages: ${missing[*]} (run as root to install them)" >&2
-    return 0
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "tarn.sh: missing packages: ${missing[*]} (install them as root, or install sudo)" >&2
+      return 1
+    fi
+    sudo=(sudo DEBIAN_FRONTEND=noninteractive)
   fi
   echo "tarn.sh: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q || true
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" apt-get update -q || true
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 configure() { # dir, extra cmake args...

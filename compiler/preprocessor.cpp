@@ -48,6 +48,11 @@ class Preprocessor {
 
   TokenList run(const std::string& path, const std::string& text) {
     file(path, text, 0);
+    // SET PROCEDURE TO files join the module after the main file, each once
+    for (size_t i = 0; i < procedureFiles_.size(); ++i) {
+      const ProcedureFile pf = procedureFiles_[i];
+      procedureFile(pf);
+    }
     Token end;
     end.kind = Tok::End;
     out_.push_back(end);
@@ -79,6 +84,7 @@ class Preprocessor {
         continue;
       }
       if (!active()) continue;
+      if (setProcedure(line, path)) continue;
       expandLine(line);
       if (out_.size() > kMaxTokens) {
         diag_.error(line[0].pos, "source too large");
@@ -191,6 +197,54 @@ class Preprocessor {
     }
     d.body.assign(line.begin() + k, line.end());
     defines_[line[2].raw] = std::move(d);
+  }
+
+  struct ProcedureFile {
+    std::string name;
+    std::string from;  // the file naming it
+    SourcePos pos;
+  };
+
+  // SET PROCEDURE TO name: the file's procedures are compiled into this module.
+  bool setProcedure(const TokenList& line, const std::string& path) {
+    if (line.size() < 3 || line[0].kind != Tok::Ident || line[0].text != "SET" ||
+        line[1].kind != Tok::Ident || line[1].text.size() < 4 ||
+        std::string("PROCEDURE").compare(0, line[1].text.size(), line[1].text) != 0 ||
+        line[2].kind != Tok::Ident || line[2].text != "TO")
+      return false;
+    if (line.size() == 3) return true;  // SET PROCEDURE TO: nothing to add
+    std::string name;
+    if (line[3].kind == Tok::String && line.size() == 4) {
+      name = line[3].text;
+    } else {
+      for (size_t k = 3; k < line.size(); ++k) {
+        if (k > 3 && line[k].spaceBefore) break;
+        name += line[k].kind == Tok::Ident ? line[k].raw : line[k].text;
+      }
+    }
+    for (const ProcedureFile& pf : procedureFiles_)
+      if (pf.name == name && dirOf(pf.from) == dirOf(path)) return true;
+    procedureFiles_.push_back({name, path, line[3].pos});
+    return true;
+  }
+
+  void procedureFile(const ProcedureFile& pf) {
+    if (++includes_ > kMaxIncludes) {
+      if (includes_ == kMaxIncludes + 1) diag_.error(pf.pos, "too many #include files");
+      return;
+    }
+    std::vector<std::string> candidates;
+    std::string base = !pf.name.empty() && pf.name[0] == '/' ? pf.name : dirOf(pf.from) + pf.name;
+    for (const char* ext : {"", ".prg", ".PRG", ".Prg"}) candidates.push_back(base + ext);
+    std::string bytes;
+    for (const std::string& c : candidates) {
+      if (opt_.reader && opt_.reader(c, bytes)) {
+        if (included_) included_->push_back(c);
+        file(c, bytes, 0);
+        return;
+      }
+    }
+    diag_.error(pf.pos, "cannot open procedure file \"" + pf.name + "\"");
   }
 
   void include(const TokenList& line, const std::string& path, int depth) {
@@ -348,6 +402,7 @@ class Preprocessor {
   const PreprocessOptions& opt_;
   Diagnostics& diag_;
   std::vector<std::string>* included_;
+  std::vector<ProcedureFile> procedureFiles_;
   std::map<std::string, Define> defines_;
   RuleSet rules_;
   std::vector<Cond> conds_;

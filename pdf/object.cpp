@@ -141,15 +141,9 @@ void TPdfNameValue::InternalWriteToFile(TPdfOutput& out) const {
 
 void TPdfRefValue::InternalWriteToFile(TPdfOutput& out) const { WriteToFile(out); }
 
-namespace {
+void TPdfRealValue::InternalWriteToFile(TPdfOutput& out) const { out.Write(FormatReal(value)); }
 
-// A real number written as its formatted digits.
-class TPdfRealValue : public TPdfObject {
- public:
-  explicit TPdfRealValue(double v) : value(v) {}
-  void InternalWriteToFile(TPdfOutput& out) const override { out.Write(FormatReal(value)); }
-  double value;
-};
+namespace {
 
 std::unique_ptr<TPdfObject> RefTo(const TPdfObject* indirect) {
   return std::make_unique<TPdfRefValue>(indirect->number(), indirect->generation());
@@ -186,6 +180,9 @@ void TPdfDictValue::AddText(const std::string& key, std::string v) {
 }
 void TPdfDictValue::AddName(const std::string& key, std::string v) {
   Add(key, std::make_unique<TPdfNameValue>(std::move(v)));
+}
+void TPdfDictValue::AddReal(const std::string& key, double v) {
+  Add(key, std::make_unique<TPdfRealValue>(v));
 }
 void TPdfDictValue::Add(const std::string& key, std::unique_ptr<TPdfObject> v) {
   if (!v) return;

@@ -63,6 +63,14 @@ class TPdfNameValue : public TPdfObject {
   std::string value;
 };
 
+// A real number, written with four decimals.
+class TPdfRealValue : public TPdfObject {
+ public:
+  explicit TPdfRealValue(double v) : value(v) {}
+  void InternalWriteToFile(TPdfOutput& out) const override;
+  double value;
+};
+
 class TPdfRefValue : public TPdfObject {
  public:
   TPdfRefValue(int number, int generation) {
@@ -102,6 +110,7 @@ class TPdfDictValue : public TPdfObject {
   void AddInt(const std::string& key, int32_t v);
   void AddText(const std::string& key, std::string v);
   void AddName(const std::string& key, std::string v);
+  void AddReal(const std::string& key, double v);
   void Add(const std::string& key, std::unique_ptr<TPdfObject> v);
   void AddRef(const std::string& key, const TPdfObject* indirect);
   // The entry's value, a reference resolved through the object table; null when missing.

@@ -10,7 +10,11 @@
 #include "gui/core/screen.h"
 #include "gui/core/wincontrol.h"
 #include "image/module.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/win.h"
+
+#include <cstdlib>
 #include "vm/array.h"
 #include "vm/native.h"
 #include "vm/stack.h"
@@ -137,7 +141,8 @@ void TApplication::Create(TOwnedObject* owner) {
   if (!guiState().application) guiState().application = this;
   readVersion();
   exeName = modulePath();
-  title = titleFrom(exeName);
+  // a script run by `tarn run` is its own program: its name gives the title
+  title = titleFrom(programArgc() > 0 && programArgv()[0] ? programArgv()[0] : exeName);
   if (!disabled_) disabled_ = new TPointerList();
   makeWindow();
   auto* hint = new THintWindow();
@@ -231,7 +236,19 @@ void TApplication::HandleMessage() {
   if (!PumpOne()) Idle();
 }
 
+// TARN_SNAPSHOT=file.png: the headless frame of the first shown form, once its loop is idle.
+void TApplication::snapshotOnce() {
+  if (snapshotDone_) return;
+  TForm* f = mainForm.get();
+  if (!f || !f->hwnd || !IsWindowVisible(f->hwnd)) return;
+  snapshotDone_ = true;
+  const char* path = std::getenv("TARN_SNAPSHOT");
+  if (!path || !*path || DisplayInstalled()) return;
+  headless::SnapshotWindow(f->hwnd, path);
+}
+
 void TApplication::Idle() {
+  snapshotOnce();
   POINT pt{};
   GetCursorPos(&pt);
   TBaseControl* under = ControlAt(pt);

@@ -95,7 +95,10 @@ class TApplication : public TOwnedObject {
   TForm* mainFormValue() { return mainForm.get(); }
   bool falseValue() { return false; }
 
+  void snapshotOnce();
+
   TPointerList* disabled_ = nullptr;
+  bool snapshotDone_ = false;
 };
 
 // The hint window: a borderless popup that never takes focus or activation.

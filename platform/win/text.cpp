@@ -21,6 +21,7 @@
 #include "text/cp1252.h"
 #include "platform/win/gdi.h"
 #include "platform/win/gdistate.h"
+#include "platform/win/palette.h"
 #include "platform/win/window.h"
 
 namespace tarn::win {
@@ -34,6 +35,8 @@ struct FontFace {
   bool strikeOut = false;
   unsigned long glyph[256] = {};
   double advance[256] = {};
+  std::string file;  // the font file fontconfig chose, and the face's index in it
+  int index = 0;
   ~FontFace() {
     if (scaled) cairo_scaled_font_destroy(scaled);
     if (face) cairo_font_face_destroy(face);
@@ -78,7 +81,7 @@ void PinInt(FcPattern* p, const char* key, int v) {
   FcPatternAddInteger(p, key, v);
 }
 
-cairo_font_face_t* MatchFace(const LOGFONT& lf) {
+cairo_font_face_t* MatchFace(const LOGFONT& lf, std::string* file, int* index) {
   char name[LF_FACESIZE];
   memcpy(name, lf.lfFaceName, LF_FACESIZE);
   name[LF_FACESIZE - 1] = 0;
@@ -95,6 +98,11 @@ cairo_font_face_t* MatchFace(const LOGFONT& lf) {
   FcPattern* match = FcFontMatch(nullptr, pat, &result);
   FcPatternDestroy(pat);
   if (!match) return nullptr;
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+    *file = reinterpret_cast<const char*>(path);
+  }
+  if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
   Pin(match, FC_ANTIALIAS, FcTrue);
   Pin(match, FC_HINTING, FcTrue);
   Pin(match, FC_AUTOHINT, FcFalse);
@@ -129,7 +137,7 @@ int AverageWidth(cairo_scaled_font_t* s, double em, const FontFace& f) {
 
 std::shared_ptr<FontFace> BuildFace(const LOGFONT& lf) {
   auto f = std::make_shared<FontFace>();
-  f->face = MatchFace(lf);
+  f->face = MatchFace(lf, &f->file, &f->index);
   if (!f->face) return nullptr;
   double em = lf.lfHeight < 0 ? -double(lf.lfHeight) : lf.lfHeight > 0 ? lf.lfHeight : 16.0;
   if (lf.lfHeight >= 0) {
@@ -334,6 +342,113 @@ void DrawRun(HDC hdc, UINT options, const RECT* rect, const char* text, std::vec
 }
 
 }  // namespace
+
+// ---- font data ----
+
+namespace {
+
+// Runs fn with the FreeType face of the DC's font (unscaled metrics in font units).
+template <typename Fn>
+bool WithFtFace(HDC hdc, Fn fn) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc) return false;
+  FontFace* f = FaceOf(*dc);
+  if (!f) return false;
+  FT_Face face = cairo_ft_scaled_font_lock_face(f->scaled);
+  if (!face) return false;
+  bool ok = face->units_per_EM > 0 && fn(face, *f);
+  cairo_ft_scaled_font_unlock_face(f->scaled);
+  return ok;
+}
+
+LONG Scaled(long fontUnits, const FontFace& f, FT_Face face) {
+  return LONG(std::lround(double(fontUnits) * f.em / face->units_per_EM));
+}
+
+}  // namespace
+
+UINT GetOutlineTextMetrics(HDC hdc, UINT size, OUTLINETEXTMETRIC* out) {
+  if (!out) return sizeof(OUTLINETEXTMETRIC);
+  if (size < sizeof(OUTLINETEXTMETRIC)) return 0;
+  bool ok = WithFtFace(hdc, [&](FT_Face face, const FontFace& f) {
+    OUTLINETEXTMETRIC m;
+    m.otmTextMetrics = f.tm;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    m.otmEMSquare = face->units_per_EM;
+    m.otmfsType = os2 ? os2->fsType : 0;
+    m.otmfsSelection = os2 ? os2->fsSelection : 0;
+    // The angle in tenths of a degree, counter-clockwise from vertical.
+    m.otmItalicAngle = post ? int(std::lround(post->italicAngle / 65536.0 * 10)) : 0;
+    m.otmAscent = Scaled(os2 ? os2->sTypoAscender : face->ascender, f, face);
+    m.otmDescent = Scaled(os2 ? os2->sTypoDescender : face->descender, f, face);
+    m.otmLineGap = UINT(std::max<LONG>(0, Scaled(os2 ? os2->sTypoLineGap : 0, f, face)));
+    m.otmsCapEmHeight = UINT(std::max<LONG>(0, Scaled(os2 && os2->version >= 2 ? os2->sCapHeight : 0, f, face)));
+    m.otmsXHeight = UINT(std::max<LONG>(0, Scaled(os2 && os2->version >= 2 ? os2->sxHeight : 0, f, face)));
+    m.otmrcFontBox = {Scaled(face->bbox.xMin, f, face), Scaled(face->bbox.yMax, f, face),
+                      Scaled(face->bbox.xMax, f, face), Scaled(face->bbox.yMin, f, face)};
+    m.otmsUnderscoreSize = Scaled(face->underline_thickness, f, face);
+    m.otmsUnderscorePosition = Scaled(face->underline_position, f, face);
+    m.otmsStrikeoutSize = UINT(std::max<LONG>(0, Scaled(os2 ? os2->yStrikeoutSize : 0, f, face)));
+    m.otmsStrikeoutPosition = Scaled(os2 ? os2->yStrikeoutPosition : 0, f, face);
+    m.otmHasCff = FT_Get_Sfnt_Table(face, FT_SFNT_HEAD) == nullptr || (face->face_flags & FT_FACE_FLAG_SFNT) == 0;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', ' '), 0, nullptr, &length) == 0) {
+      m.otmHasCff = true;
+    }
+    *out = m;
+    return true;
+  });
+  return ok ? sizeof(OUTLINETEXTMETRIC) : 0;
+}
+
+BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* out) {
+  if (!out || last < first || last > 255) return FALSE;
+  return WithFtFace(hdc, [&](FT_Face face, const FontFace& f) {
+    for (UINT c = first; c <= last; c++) {
+      ABC& abc = out[c - first];
+      abc = {};
+      FT_UInt glyph = FT_Get_Char_Index(face, CodePointOf1252(uint8_t(c)));
+      if (!glyph || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+      const FT_Glyph_Metrics& gm = face->glyph->metrics;
+      LONG advance = Scaled(gm.horiAdvance, f, face);
+      abc.abcA = Scaled(gm.horiBearingX, f, face);
+      abc.abcB = UINT(std::max<LONG>(0, Scaled(gm.width, f, face)));
+      abc.abcC = advance - abc.abcA - LONG(abc.abcB);
+    }
+    return true;
+  }) ? TRUE : FALSE;
+}
+
+DWORD GetFontData(HDC hdc, DWORD table, DWORD offset, void* buffer, DWORD size) {
+  DWORD answer = GDI_ERROR;
+  WithFtFace(hdc, [&](FT_Face face, const FontFace&) {
+    FT_ULong length = 0;
+    // A table's tag arrives with its first letter in the low byte; 0 is the whole file.
+    FT_ULong tag = table == 0 ? 0 : FT_MAKE_TAG(table & 0xFF, (table >> 8) & 0xFF, (table >> 16) & 0xFF, table >> 24);
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || offset > length) return false;
+    DWORD n = DWORD(length - offset);
+    if (!buffer) {
+      answer = n;
+      return true;
+    }
+    n = std::min(n, size);
+    std::vector<FT_Byte> all(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, all.data(), &length) != 0) return false;
+    memcpy(buffer, all.data() + offset, n);
+    answer = n;
+    return true;
+  });
+  return answer;
+}
+
+int GetFontFaceIndex(HDC hdc, std::string* file) {
+  DeviceContext* dc = FindDc(hdc);
+  FontFace* f = dc ? FaceOf(*dc) : nullptr;
+  if (!f) return -1;
+  if (file) *file = f->file;
+  return f->index;
+}
 
 BOOL SetTextJustification(HDC hdc, int extra, int breaks) {
   DeviceContext* dc = FindDc(hdc);

@@ -31,13 +31,11 @@ uint16_t getFuncTable(uint16_t* count, RddFunctionTable* table) {
 
 // Gives back the reference the inheritance took on DBF.
 void wep() {
-  for (;;) {
-    const RddFunctionTable* t = loadDriver("DBF");
-    if (!t) return;
-    releaseDriver(t);  // the reference just taken
-    releaseDriver(t);  // the one held since loading
-    return;
-  }
+  releaseCondition();
+  const RddFunctionTable* t = loadDriver("DBF");
+  if (!t) return;
+  releaseDriver(t);  // the reference just taken
+  releaseDriver(t);  // the one held since loading
 }
 
 int moduleEntry(int, int, int, int) { return 0; }

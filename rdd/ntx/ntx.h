@@ -9,5 +9,7 @@ namespace tarn::ntx {
 const RddFunctionTable& dbfSuper();
 // Lays the order slots over the driver's own table.
 void installOrderSlots(RddFunctionTable& t);
+// Forgets the pending order condition (driver release).
+void releaseCondition();
 
 }  // namespace tarn::ntx

@@ -180,3 +180,24 @@ TEST(StandardHeaders, AFileBesideTheSourceComesFirst) {
 
 }  // namespace
 }  // namespace tarn::compiler
+
+namespace tarn::compiler {
+namespace {
+
+TEST(SetProcedure, TheFileJoinsTheModuleOnce) {
+  auto c = compileText(
+      "PROCEDURE Main()\n SET PROCEDURE TO util\n SET PROCEDURE TO util\n ? Helper()\n",
+      {{"util.prg", "FUNCTION Helper()\n RETURN 1\n"}});
+  ASSERT_TRUE(c.module) << c.errors();
+  EXPECT_NE(c.proc("HELPER"), nullptr);
+  EXPECT_EQ(c.module->procedures.size(), 2u);
+
+  auto missing = compileText("PROCEDURE Main()\n SET PROCEDURE TO nowhere\n");
+  EXPECT_FALSE(missing.module);
+  EXPECT_NE(missing.errors().find("t.prg:2:19: cannot open procedure file \"nowhere\""),
+            std::string::npos)
+      << missing.errors();
+}
+
+}  // namespace
+}  // namespace tarn::compiler
