@@ -52,7 +52,7 @@ std::string writeModuleCpp(const Module& m, const std::string& id) {
     }
     out += "\n};\n";
     out += "const ::tarn::Function kFunction" + std::to_string(i) + "{nullptr, kPcode" +
-           std::to_string(i) + ", &" + table + "[0]};\n\n";
+           std::to_string(i) + ", &" + table + "[0], sizeof kPcode" + std::to_string(i) + "};\n\n";
   }
   out += "}  // namespace\n\n";
   out += "TARN_MODULE(" + id + ") = {\n    {},\n";

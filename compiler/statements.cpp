@@ -495,7 +495,7 @@ void ModuleCompiler::unwindControls(size_t downTo) {
     if (c.type == Control::Seq && !c.inRecover) emit(OP_END_SEQUENCE);
     if (c.type == Control::With) {
       emit(OP_WITH_OBJECT);
-      emit(0);
+      emit(WITH_OBJECT_CLOSE);
     }
   }
 }
@@ -588,9 +588,9 @@ void ModuleCompiler::withObjectStatement() {
   lineMark(pos);
   emitExpr(*obj);
   emit(OP_WITH_OBJECT);
-  emit(1);
+  emit(WITH_OBJECT_OPEN);
   emit(OP_WITH_OBJECT);
-  emit(2);
+  emit(WITH_OBJECT_SET);
   fn_->controls.push_back(newControl(Control::With, pos));
 }
 
@@ -598,7 +598,7 @@ void ModuleCompiler::endWithStatement() {
   if (fn_->controls.empty() || fn_->controls.back().type != Control::With)
     return p_.errorHere("END WITH without WITH OBJECT");
   emit(OP_WITH_OBJECT);
-  emit(0);
+  emit(WITH_OBJECT_CLOSE);
   fn_->controls.pop_back();
 }
 

@@ -11,8 +11,8 @@ namespace tarn {
 namespace {
 
 uint16_t suppressedStop() {
-  vm.status = STATUS_STOP;
-  return STATUS_STOP;
+  vm.status = STATUS_UNWIND;
+  return STATUS_UNWIND;
 }
 
 // ARGS = the receiver followed by every argument; the value is the message's result.

@@ -64,8 +64,8 @@ bool errorsSuppressed() {
 
 uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {
   if (errorsSuppressed()) {
-    vm.status = STATUS_STOP;
-    return STATUS_STOP;
+    vm.status = STATUS_UNWIND;
+    return STATUS_UNWIND;
   }
   ErrorSystem& es = errorSystem();
   if (es.inErrorBlock) terminate(1);
@@ -83,7 +83,7 @@ uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {
   uint16_t status = EvalBlock1(block, held);
   releaseHolder(held);
   es.inErrorBlock = false;
-  return status == 0 ? 0 : STATUS_STOP;
+  return status == 0 ? 0 : STATUS_UNWIND;
 }
 
 uint16_t RaiseOperandError(const ErrorInfo* info, uint16_t count) {
@@ -102,7 +102,7 @@ uint16_t RaiseOperandError(const ErrorInfo* info, uint16_t count) {
 
 uint16_t RaiseErrorNoArgs(ErrorInfo* info) {
   info->flags &= uint16_t(~ERROR_CAN_SUBSTITUTE);
-  if (RaiseError(info, nullptr, 0) != 0) return STATUS_STOP;
+  if (RaiseError(info, nullptr, 0) != 0) return STATUS_UNWIND;
   return recoveryAnswer(info->flags);
 }
 
@@ -111,7 +111,7 @@ uint16_t RaiseCallError(uint16_t genCode, const char* subsystem, uint16_t subCod
   ErrorInfo info = errorOf(genCode, subsystem, subCode, uint16_t(flags & ~ERROR_CAN_RETRY),
                            runningName());
   uint16_t argc = vm.frame && vm.frame != evalStack.base ? vm.paramCount : 0;
-  if (RaiseError(&info, argc ? localSlot(1) : nullptr, argc) != 0) return STATUS_STOP;
+  if (RaiseError(&info, argc ? localSlot(1) : nullptr, argc) != 0) return STATUS_UNWIND;
   if (info.flags & (ERROR_CAN_SUBSTITUTE | ERROR_CAN_DEFAULT)) return 0;
   RecoveryFailure();
 }
@@ -123,7 +123,7 @@ uint16_t RaiseArgError(const char* subsystem, uint16_t subCode, uint16_t flags) 
 uint16_t RaiseNoTableError(const char* subsystem, uint16_t subCode) {
   ErrorInfo info = errorOf(GEN_NOTABLE, subsystem, subCode, ERROR_CAN_DEFAULT, runningName());
   uint16_t r = RaiseErrorNoArgs(&info);
-  if (r == STATUS_STOP || r == 0) return r;
+  if (r == STATUS_UNWIND || r == 0) return r;
   RecoveryFailure();
 }
 
@@ -132,7 +132,7 @@ uint16_t RaiseAliasError(Symbol* alias) {
   do {
     ErrorInfo info = errorOf(GEN_NOALIAS, "BASE", 1002, ERROR_CAN_RETRY, alias->name);
     info.tries = ++tries;
-    if (RaiseErrorNoArgs(&info) == STATUS_STOP) return STATUS_STOP;
+    if (RaiseErrorNoArgs(&info) == STATUS_UNWIND) return STATUS_UNWIND;
   } while (alias->area == 0);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Raising errors: every failure xBase code may observe goes through here.
 //
 // Results: 0 = go on (the error codeblock's value is in the ReturnSlot),
-// 1 = retry, STATUS_UNWIND (0xFFFF) = a break is travelling; return it at once.
+// 1 = retry, STATUS_UNWIND = a break is travelling; return it at once.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +16,18 @@ namespace tarn {
 
 // The core: builds the ERROR object (ARGS = the count items at args, lowest
 // first, none when count is 0) and evaluates the error codeblock with it.
-// Returns 0 or 0xFFFF; the codeblock's value is left in the ReturnSlot.
+// Returns 0 or STATUS_UNWIND; the codeblock's value is left in the ReturnSlot.
 uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count);
 
 // Opcode failures: the operands are the count items on top of the EvalStack.
-// 0 continue (a substitute replaced the operands), 1 retry, or 0xFFFF.
+// 0 continue (a substitute replaced the operands), 1 retry, or STATUS_UNWIND.
 uint16_t RaiseOperandError(const ErrorInfo* info, uint16_t count);
 
-// No ARGS; clears ERROR_CAN_SUBSTITUTE in *info.  0 default, 1 retry, or 0xFFFF.
+// No ARGS; clears ERROR_CAN_SUBSTITUTE in *info.  0 default, 1 retry, or STATUS_UNWIND.
 uint16_t RaiseErrorNoArgs(ErrorInfo* info);
 
 // From inside a native function: ARGS = its parameters, OPERATION = its name.
-// 0 (the codeblock's value is the function's result) or 0xFFFF.
+// 0 (the codeblock's value is the function's result) or STATUS_UNWIND.
 uint16_t RaiseCallError(uint16_t genCode, const char* subsystem, uint16_t subCode,
                         uint16_t flags);
 // RaiseCallError(1, ...): the argument error ("DBCMD" with flags 0 for commands).

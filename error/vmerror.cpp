@@ -2,11 +2,12 @@
 
 #include "error/raise.h"
 #include "vm/errorword.h"
+#include "vm/status.h"
 
 namespace tarn {
 
 uint16_t VmErrorHandler(uint16_t word) {
-  if (word == 0xFFFF) return word;
+  if (word == STATUS_UNWIND) return word;
   ErrorInfo info = errorInfoFromWord(word);
   return RaiseOperandError(&info, errorOperands(word));
 }

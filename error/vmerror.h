@@ -6,7 +6,7 @@
 namespace tarn {
 
 // Raises the error an ErrorWord describes with its operands on the stack.
-// 0 go on (a substitute replaced the operands), 1 retry, else 0xFFFF.
+// 0 go on (a substitute replaced the operands), 1 retry, else STATUS_UNWIND.
 uint16_t VmErrorHandler(uint16_t word);
 
 }  // namespace tarn

@@ -1,10 +1,12 @@
 #include "image/link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "image/module.h"
 #include "image/symtab.h"
+#include "vm/isa/verify.h"
 #include "vm/memory.h"
 
 extern "C" {
@@ -32,6 +34,7 @@ struct Image {
   ProcList inits;
   ProcList exits;
   const NameRecord* first = nullptr;
+  std::vector<const uint8_t*> verified;  // sorted p-code addresses that passed the check
 };
 Image image;
 
@@ -79,6 +82,32 @@ void linkRecord(NameRecord& r) {
   if (r.kind == NAME_EXIT) append(image.exits, s);
 }
 
+// Each module table runs from its blank record to the next blank one.  Its own
+// procedures of known length that pass the instruction-set check are remembered.
+void verifyArea(const NameRecord* records, size_t count) {
+  size_t start = 0;
+  while (start < count) {
+    size_t end = start + 1;
+    while (end < count && !isEmpty(records[end])) ++end;
+    const NameRecord* table = records + start;
+    for (size_t i = start + 1; i < end; ++i) {
+      const Function* fn = records[i].entry;
+      if (!fn || fn->native || !fn->pcode || !fn->length || fn->module != table) continue;
+      if (!verifyCode(fn->pcode, fn->length, end - start)) image.verified.push_back(fn->pcode);
+    }
+    start = end;
+  }
+}
+
+void verifyImage() {
+  image.verified.clear();
+  for (const Area& m : image.modules) verifyArea(m.records, m.count);
+  if (__start_tarn_symbols && __stop_tarn_symbols) {
+    verifyArea(__start_tarn_symbols, size_t(__stop_tarn_symbols - __start_tarn_symbols));
+  }
+  std::sort(image.verified.begin(), image.verified.end());
+}
+
 }  // namespace
 
 void addModule(NameRecord* records, size_t count) {
@@ -93,6 +122,7 @@ void linkImage() {
   image.saved = static_cast<SavedEntry*>(allocate((count ? count : 1) * sizeof(SavedEntry)));
   image.savedCount = 0;
   image.first = nullptr;
+  verifyImage();
   forEachRecord(linkRecord);
   static const char* const aliases[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
   for (uint16_t i = 0; i < 11; ++i) findOrCreate(aliases[i])->area = uint16_t(i + 1);
@@ -108,6 +138,10 @@ void unlinkImage() {
 }
 
 const NameRecord* firstImageName() { return image.first; }
+
+bool verifiedCode(const uint8_t* pcode) {
+  return std::binary_search(image.verified.begin(), image.verified.end(), pcode);
+}
 ProcList& initProcList() { return image.inits; }
 ProcList& exitProcList() { return image.exits; }
 

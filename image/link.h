@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "image/symbol.h"
 
@@ -13,7 +14,10 @@ struct ProcList {
   size_t capacity = 0;
 };
 
+// Links every module and checks each procedure's p-code against the instruction set.
 void linkImage();
+// Whether a procedure's p-code passed that check when it was linked.
+bool verifiedCode(const uint8_t* pcode);
 // Gives the records their Functions back and forgets the registered modules.
 void unlinkImage();
 ProcList& initProcList();

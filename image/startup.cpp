@@ -147,7 +147,14 @@ void releaseEverything() {
   process.running = false;
 }
 
-// Steps 1..6 of termination; answers false when the process must give up.
+// Termination: EXIT procedures and the error-block reset (a normal end only), the
+// level-0 broadcast, closing the databases, then releasing everything.  Answers
+// false when the process must give up.
+//
+// The counter goes up twice per pass, on entry and before the release: a
+// termination started from an EXIT procedure or the broadcast skips those steps
+// and finishes the job; one started while releasing gets one more pass; after
+// that (four or more) the process gives up.
 bool terminationPath(uint16_t code) {
   ++process.terminations;
   if (process.terminations == 1 && code == 0) {
@@ -192,7 +199,7 @@ bool runtimeStart(int argc, char** argv) {
 
 uint16_t runProcedure(const char* name) {
   Symbol* sym = findSymbol(name);
-  if (!sym) return STATUS_STOP;
+  if (!sym) return STATUS_UNWIND;
   PushSymbol(sym);
   PushNil();
   return callFromNative(0);

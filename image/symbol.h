@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vm/status.h"
+
 namespace tarn {
 
 constexpr int kNameMax = 58;
@@ -31,8 +33,8 @@ struct NameRecord;
 struct Symbol;
 
 // Every function, native or p-code, is called with no native arguments and
-// returns a handler result word (0, an error word, or 0xFFFF).
-using NativeFn = uint16_t (*)();
+// returns a handler result (vm/status.h).
+using NativeFn = HandlerResult (*)();
 
 // The entry of a function: native code, or p-code with its module table.
 // Compiled modules hold one per procedure; this is what the entry stub of
@@ -41,6 +43,7 @@ struct Function {
   NativeFn native;           // null for p-code
   const uint8_t* pcode;      // first opcode of a compiled procedure
   const NameRecord* module;  // record 0 of its module table
+  uint32_t length = 0;       // bytes of p-code; 0 when not known (then it is not verified)
 };
 
 struct NameRecord {

@@ -235,7 +235,7 @@ const char* nameType(const std::string& text) {
 }
 
 uint16_t unknownVariableIsNil(Symbol*, uint16_t) { return 0; }
-uint16_t unknownAliasStops(Symbol*) { return STATUS_STOP; }
+uint16_t unknownAliasStops(Symbol*) { return STATUS_UNWIND; }
 
 // While TYPE() evaluates, an unknown variable reads as NIL and an unknown alias
 // ends the evaluation, neither reaching the error block.

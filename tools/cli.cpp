@@ -8,13 +8,14 @@
 #include "compiler/compile.h"
 #include "compiler/cpp_writer.h"
 #include "tools/run.h"
+#include "vm/isa/listing.h"
 
 namespace tarn::cli {
 namespace {
 
 const char kUsage[] =
     "usage: tarn compile FILE.prg [-o FILE.cpp] [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE] [-E]\n"
-    "                    [--source-charset utf-8|cp1252|cp850]\n"
+    "                    [--listing] [--source-charset utf-8|cp1252|cp850]\n"
     "       tarn run FILE.prg [MORE.prg ...] [-I DIR]... [-D NAME[=VALUE]]...\n"
     "                [--source-charset utf-8|cp1252|cp850] [-- ARGS...]\n"
     "       tarn --help | --version\n"
@@ -22,6 +23,7 @@ const char kUsage[] =
     "compile  translate one xBase module into a C++ translation unit for the image\n"
     "run      compile the modules in memory and run the first one's first procedure\n"
     "-E       print the preprocessed source instead of compiling\n"
+    "--listing print each procedure's p-code instead of writing C++\n"
     "--source-charset  how the sources are written; by default UTF-8 when they are\n"
     "         valid UTF-8, otherwise code page 1252\n";
 
@@ -31,6 +33,7 @@ struct Options {
   std::string depfile;
   std::vector<std::string> programArgs;
   bool preprocessOnly = false;
+  bool listing = false;
   compiler::CompileOptions compile;
 };
 
@@ -53,6 +56,8 @@ bool parseOptions(int argc, char** argv, int first, Options& o) {
     }
     if (a == "-E") {
       o.preprocessOnly = true;
+    } else if (a == "--listing") {
+      o.listing = true;
     } else if (a == "--source-charset" || a.rfind("--source-charset=", 0) == 0) {
       const char* v = a.size() > 16 ? argv[i] + 17 : value("utf-8, cp1252 or cp850");
       if (!v) return false;
@@ -110,6 +115,18 @@ std::optional<compiler::Module> compileFile(const std::string& path, const Optio
   return m;
 }
 
+// Each procedure's disassembly under its name, symbol operands named after their records.
+std::string moduleListing(const compiler::Module& m) {
+  std::vector<std::string> names;
+  for (const compiler::ModuleRecord& r : m.records) names.push_back(r.name);
+  std::string out;
+  for (const compiler::Procedure& p : m.procedures) {
+    out += "PROCEDURE " + p.name + "\n";
+    out += disassemble(p.pcode.data(), p.pcode.size(), names) + "\n";
+  }
+  return out;
+}
+
 int compileCommand(Options& o) {
   if (o.inputs.size() > 1 && (!o.output.empty() || !o.depfile.empty())) {
     std::fprintf(stderr, "tarn: -o and --depfile take one input file\n");
@@ -128,6 +145,17 @@ int compileCommand(Options& o) {
       std::fputs(diag.format().c_str(), stderr);
       std::fputs(out.c_str(), stdout);
       if (diag.failed()) status = 1;
+    }
+    return status;
+  }
+  if (o.listing) {
+    for (const std::string& in : o.inputs) {
+      auto m = compileFile(in, o, nullptr);
+      if (!m) {
+        status = 1;
+        continue;
+      }
+      std::fputs(moduleListing(*m).c_str(), stdout);
     }
     return status;
   }

@@ -39,7 +39,7 @@ LoadedModule* load(compiler::Module& m) {
   auto lm = std::make_unique<LoadedModule>();
   lm->records.resize(m.records.size());
   for (auto& p : m.procedures) lm->pcode.push_back(std::move(p.pcode));
-  for (auto& code : lm->pcode) lm->functions.push_back({nullptr, code.data(), &lm->records[0]});
+  for (auto& code : lm->pcode) lm->functions.push_back({nullptr, code.data(), &lm->records[0], uint32_t(code.size())});
   lm->records[0] = NameRecord{};
   for (size_t r = 1; r < m.records.size(); ++r) {
     const compiler::ModuleRecord& rec = m.records[r];

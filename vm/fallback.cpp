@@ -32,13 +32,13 @@ bool callerSuppressed() {
   terminate(1);
 }
 
-uint16_t undefinedFunction() {
-  if (callerSuppressed()) return STATUS_STOP;
+HandlerResult undefinedFunction() {
+  if (callerSuppressed()) return STATUS_UNWIND;
   reportAndEnd("1001 Funci\xF3n no definida:", calleeName());
 }
 
-uint16_t noMethod() {
-  if (callerSuppressed()) return STATUS_STOP;
+HandlerResult noMethod() {
+  if (callerSuppressed()) return STATUS_UNWIND;
   reportAndEnd("1004 No existe el m\xE9todo:", calleeName());
 }
 

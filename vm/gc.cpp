@@ -19,6 +19,7 @@ struct Collector {
   GcBlock* old = nullptr;
   uint8_t mark = 1;
   uint32_t lastBytes = 0;
+  uint32_t collections = 0;
   bool force = false;
 };
 Collector gc;
@@ -120,7 +121,11 @@ void collectIfDue() {
   }
   gc.mark ^= 3;
   gc.lastBytes = bytesInUse();
+  ++gc.collections;
 }
+
+uint32_t collectionGrowth() { return kCollectGrowth; }
+uint32_t collectionsRun() { return gc.collections; }
 
 void collect(bool force) {
   if (force) gc.force = true;

@@ -47,6 +47,10 @@ inline char* inlineChars(GcBlock* b) { return reinterpret_cast<char*>(b + 1); }
 void collect(bool force);
 // The collection test run at every new value and on the idle event.
 void collectIfDue();
+// The growth of the heap since the last collection that makes the next one due.
+uint32_t collectionGrowth();
+// Collections since start-up (forced ones included).
+uint32_t collectionsRun();
 // Free every collectable value (termination, after the roots are gone).
 void collectorRelease();
 

@@ -20,7 +20,7 @@ Registers vm;
 
 namespace {
 
-uint16_t invalidOpcode() {
+HandlerResult invalidOpcode() {
   char text[32];
   std::snprintf(text, sizeof text, "_0ERR() %lX", static_cast<unsigned long>(vm.pc[-1]));
   diagnosticWrite(text);
@@ -76,7 +76,7 @@ bool nativeStackExhausted() {
   return size_t(nativeStack.base - &here) > nativeStack.budget && nativeStack.base > &here;
 }
 
-uint16_t invoke(const Function* fn) {
+HandlerResult invoke(const Function* fn) {
   if (fn->native) return fn->native();
   return run(fn->pcode, fn->module);
 }
@@ -91,13 +91,13 @@ const Function* methodFor(Symbol* message, Item* receiver) {
   return fn ? fn : noMethod();
 }
 
-void callSequenceCallbacks(SequenceRecord& r, int kind) {
-  for (int i = 0; i < r.callbackCount; ++i) r.callbacks[i](kind, &r.arguments[i]);
+void callSequenceCallbacks(SequenceRecord& r, SequenceEvent event) {
+  for (int i = 0; i < r.callbackCount; ++i) r.callbacks[i](event, &r.arguments[i]);
 }
 
 }  // namespace
 
-uint16_t evalBlockFrame(Item* frame) {
+HandlerResult evalBlockFrame(Item* frame) {
   Item* self = frame + 1;
   if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
     return invoke(methodFor(frameSide(frame).procSymbol, self));
@@ -131,10 +131,10 @@ uint16_t evalBlockFrame(Item* frame) {
 
 namespace {
 
-void stackTopCallback(int kind, uintptr_t* argument) {
-  if (kind == 1) {
+void stackTopCallback(SequenceEvent event, uintptr_t* argument) {
+  if (event == SequenceEvent::Begin) {
     *argument = stackIndex(evalStack.top);
-  } else if (kind == 2) {
+  } else if (event == SequenceEvent::Recover) {
     if (stackIndex(evalStack.top) < *argument) fatalError(12);
     evalStack.top = stackAt(uint32_t(*argument));
   }
@@ -144,9 +144,11 @@ void stackTopCallback(int kind, uintptr_t* argument) {
 
 void registerOpcode(uint8_t op, OpcodeHandler h) { dispatch[op] = h ? h : invalidOpcode; }
 
+bool opcodeInstalled(uint8_t op) { return dispatch[op] != invalidOpcode; }
+
 const NameRecord* anonymousModule() { return blankModule; }
 
-uint16_t run(const uint8_t* pcode, const NameRecord* module) {
+HandlerResult run(const uint8_t* pcode, const NameRecord* module) {
   const uint8_t* savedPc = vm.pc;
   // read alone: the caller's handler has just stored PC, and one wide load of PC and the
   // module together could not be served from that store
@@ -156,7 +158,6 @@ uint16_t run(const uint8_t* pcode, const NameRecord* module) {
   vm.module = module;
   ++vm.depth;
   if (evalStack.top > evalStack.limit || nativeStackExhausted()) fatalError(667);
-  vm.vmFlags |= VMF_ENTERED;
   uint8_t savedRunning = vm.running;
   vm.running = 1;
   uint16_t status = 0;
@@ -189,9 +190,9 @@ uint16_t run(const uint8_t* pcode, const NameRecord* module) {
   return status;
 }
 
-uint16_t runAnonymous(const uint8_t* pcode) { return run(pcode, blankModule); }
+HandlerResult runAnonymous(const uint8_t* pcode) { return run(pcode, blankModule); }
 
-uint16_t callSequence(CallKind kind, uint16_t argc) {
+HandlerResult callSequence(CallKind kind, uint16_t argc) {
   *returnSlot() = nilItem();
   Item* caller = vm.frame;
   FrameSide& callerSide = frameSide(caller);
@@ -254,7 +255,7 @@ uint16_t callSequence(CallKind kind, uint16_t argc) {
   vm.homeArray = homeArray;
   vm.callerModule = callerModule;
 
-  if (kind == CallKind::Do || status == STATUS_STOP) {
+  if (kind == CallKind::Do || status == STATUS_UNWIND) {
     --evalStack.top;
   } else {
     copyItem(*frame, *returnSlot());
@@ -263,29 +264,30 @@ uint16_t callSequence(CallKind kind, uint16_t argc) {
   return status;
 }
 
-uint16_t vmErrorHook(uint16_t word) {
-  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
-  if (word != STATUS_STOP) {
-    uint16_t answer = vmHooks().handleError ? vmHooks().handleError(word) : unhandledErrorWord(word);
-    if (answer == 0) return 0;
-    if (answer == 1) {
+HandlerResult vmErrorHook(HandlerResult word) {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_UNWIND;
+  if (word != STATUS_UNWIND) {
+    HandlerResult answer =
+        vmHooks().handleError ? vmHooks().handleError(word) : unhandledErrorWord(word);
+    if (answer == STATUS_OK) return STATUS_OK;
+    if (answer == STATUS_RETRY) {
       vm.pc -= 1;
       return 0;
     }
   }
-  vm.status = STATUS_STOP;
+  vm.status = STATUS_UNWIND;
   if (seq.count > 0) {
     SequenceRecord& r = seq.records[seq.count];
     if (r.level == vm.depth) {
       --seq.count;
-      callSequenceCallbacks(r, 2);
+      callSequenceCallbacks(r, SequenceEvent::Recover);
       vm.pc = r.recoverAt;
       vm.status = 0;
       return 0;
     }
     if (r.level > vm.depth) terminate(0);
   }
-  return STATUS_STOP;
+  return STATUS_UNWIND;
 }
 
 bool registerSequenceCallback(SequenceCallback cb) {
@@ -304,13 +306,13 @@ void beginSequence(const uint8_t* recoverAt) {
     r.callbacks[i] = seq.callbacks[i];
     r.arguments[i] = 0;
   }
-  callSequenceCallbacks(r, 1);
+  callSequenceCallbacks(r, SequenceEvent::Begin);
 }
 
 void endSequence() {
   if (seq.count == 0) fatalError(11);
   SequenceRecord& r = seq.records[seq.count--];
-  callSequenceCallbacks(r, 3);
+  callSequenceCallbacks(r, SequenceEvent::End);
 }
 
 int activeSequences() { return seq.count; }

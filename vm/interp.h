@@ -12,22 +12,21 @@
 #include "image/symbol.h"
 #include "vm/item.h"
 #include "vm/stack.h"
+#include "vm/status.h"
 
 namespace tarn {
 
-using OpcodeHandler = uint16_t (*)();
+using OpcodeHandler = HandlerResult (*)();
 // Install the handler of an opcode (the in-line opcodes 126..207 come from vm/inline/).
 void registerOpcode(uint8_t op, OpcodeHandler h);
+// Whether an opcode has a handler (an invalid opcode has none).
+bool opcodeInstalled(uint8_t op);
 
 enum : uint16_t {
-  VMF_ENTERED = 0x0001,
   VMF_LITERAL_COPY = 0x0004,  // code made at run time: literals and blocks copy their bytes
   VMF_PRIVATES = 0x0008,      // the frame created PRIVATEs to release on return
-  VMF_TRACE = 0x0010,
   VMF_SUPPRESS = 0x0040,      // TYPE(): an error unwinds at once
 };
-
-constexpr uint16_t STATUS_STOP = 0xFFFF;
 // homeFrame value once a block's home locals live in the detached array.
 constexpr uint32_t kHomeDetached = 0xFFFFFFFF;
 
@@ -90,25 +89,27 @@ inline Item* callerFrame() { return stackAt(frameSide(vm.frame).caller); }
 inline uint16_t callerFlags() { return frameSide(callerFrame()).vmFlags; }
 
 // --- running code ---------------------------------------------------------------
-uint16_t run(const uint8_t* pcode, const NameRecord* module);
-uint16_t runAnonymous(const uint8_t* pcode);
+HandlerResult run(const uint8_t* pcode, const NameRecord* module);
+HandlerResult runAnonymous(const uint8_t* pcode);
 // The blank module table used by code whose symbol operands are Symbol pointers.
 const NameRecord* anonymousModule();
 
 enum class CallKind : uint8_t { Do, Call, Send, EvalBlock };
 // The calling sequence over the Symbol, self Item and argc arguments on the stack.
-uint16_t callSequence(CallKind kind, uint16_t argc);
+HandlerResult callSequence(CallKind kind, uint16_t argc);
 
 // Codeblock evaluation on an already built frame (its self Item is the block):
 // runs the block and leaves its value in the ReturnSlot.  Used by the EVAL_BLOCK
 // step of the calling sequence and by the object system's EVAL fallback.
-uint16_t evalBlockFrame(Item* frame);
+HandlerResult evalBlockFrame(Item* frame);
 
 // What the loop does with a non-zero handler result: 0 goes on, else the run ends.
-uint16_t vmErrorHook(uint16_t word);
+HandlerResult vmErrorHook(HandlerResult word);
 
 // --- BEGIN SEQUENCE --------------------------------------------------------------
-using SequenceCallback = void (*)(int kind, uintptr_t* argument);  // 1 begin, 2 recover, 3 end
+// What a sequence callback is told: a record was pushed, used for a recovery, or removed.
+enum class SequenceEvent : uint8_t { Begin = 1, Recover = 2, End = 3 };
+using SequenceCallback = void (*)(SequenceEvent event, uintptr_t* argument);
 bool registerSequenceCallback(SequenceCallback cb);
 void beginSequence(const uint8_t* recoverAt);
 void endSequence();

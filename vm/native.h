@@ -1,8 +1,11 @@
-// The contract between the interpreter and native functions.
+// The native function interface: the contract for native modules, inside the
+// runtime (lib/, rdd/, gui/) and written outside it.  Everything here stays
+// source-compatible; functions a module of the runtime does not call are still
+// part of the contract.
 //
 // A native function takes no native arguments: it reads the current frame's
 // parameters (parameter 0 is the receiver, -1 the ReturnSlot), leaves its
-// result in the ReturnSlot and returns 0, an ErrorWord, or 0xFFFF.
+// result in the ReturnSlot and returns a handler result (vm/status.h).
 // Accessors never raise errors; they answer empty values.
 #pragma once
 
@@ -10,6 +13,7 @@
 
 #include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/status.h"
 
 namespace tarn {
 
@@ -21,8 +25,6 @@ enum : uint16_t {
   PARAM_BITS_ARRAY = 512,
 };
 
-constexpr uint16_t STATUS_OK = 0;
-constexpr uint16_t STATUS_UNWIND = 0xFFFF;
 
 // --- reading parameters ------------------------------------------------------
 int ParamCount();

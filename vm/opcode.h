@@ -64,4 +64,8 @@ enum Opcode : uint8_t {
   OP_F_COL = 199, OP_F_ROW = 205, OP_F_SETPOS = 206, OP_PUSH_SUPER = 207,
 };
 
+// WITH_OBJECT's operand: open a level, set its value from the stack, or (WITH_OBJECT_CLOSE,
+// and any other value) close the innermost level.
+enum WithObjectMode : uint8_t { WITH_OBJECT_CLOSE = 0, WITH_OBJECT_OPEN = 1, WITH_OBJECT_SET = 2 };
+
 }  // namespace tarn

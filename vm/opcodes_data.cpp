@@ -45,7 +45,7 @@ void storeInto(Item* slot, const Item& value) {
   if (slot->type & ITEM_MASK_REF) storeThrough(slot, value); else storeDirect(slot, value);
 }
 
-uint16_t pushString() {
+HandlerResult pushString() {
   uint8_t n = vm.pc[0];
   const char* chars = reinterpret_cast<const char*>(vm.pc + 1);
   vm.pc += n + 2;
@@ -57,12 +57,12 @@ uint16_t pushString() {
   return 0;
 }
 
-uint16_t withObject() {
+HandlerResult withObject() {
   uint8_t mode = readU8();
-  if (mode == 1) {
+  if (mode == WITH_OBJECT_OPEN) {
     if (with.count >= kWithLevels) fatalError(667);
     with.holders[with.count++] = newHolder(nullptr);
-  } else if (mode == 2) {
+  } else if (mode == WITH_OBJECT_SET) {
     Item v = pop();
     if (with.count) *with.holders[with.count - 1] = v;
   } else if (with.count) {
@@ -72,18 +72,18 @@ uint16_t withObject() {
 }
 
 // A recovery closes the WITH OBJECT levels opened after its BEGIN SEQUENCE.
-void withObjectSequence(int kind, uintptr_t* argument) {
-  if (kind == 1) *argument = uintptr_t(with.count);
-  if (kind != 2) return;
+void withObjectSequence(SequenceEvent event, uintptr_t* argument) {
+  if (event == SequenceEvent::Begin) *argument = uintptr_t(with.count);
+  if (event != SequenceEvent::Recover) return;
   while (with.count > int(*argument)) releaseHolder(with.holders[--with.count]);
 }
 
-uint16_t pushWithObject() {
+HandlerResult pushWithObject() {
   push(with.count ? *with.holders[with.count - 1] : nilItem());
   return 0;
 }
 
-uint16_t pushDouble() {
+HandlerResult pushDouble() {
   uint8_t w = vm.pc[0], d = vm.pc[1];
   double x;
   std::memcpy(&x, vm.pc + 2, 8);
@@ -92,26 +92,26 @@ uint16_t pushDouble() {
   return 0;
 }
 
-uint16_t pushSymbol() {
+HandlerResult pushSymbol() {
   push(symbolItem(readSym()));
   return 0;
 }
-uint16_t pushSymbolPtr() {
+HandlerResult pushSymbolPtr() {
   push(symbolItem(readSymPtr()));
   return 0;
 }
-uint16_t pushFunction() {
+HandlerResult pushFunction() {
   push(symbolItem(readSym()));
   pushNil();
   return 0;
 }
-uint16_t pushFunctionPtr() {
+HandlerResult pushFunctionPtr() {
   push(symbolItem(readSymPtr()));
   pushNil();
   return 0;
 }
 
-uint16_t pushBlock() {
+HandlerResult pushBlock() {
   uint16_t len = peekU16();
   const uint8_t* code = vm.pc + 2;
   vm.pc += 2 + len;
@@ -119,7 +119,7 @@ uint16_t pushBlock() {
   return 0;
 }
 
-uint16_t detachLocals() {
+HandlerResult detachLocals() {
   bindToLocals();
   return 0;
 }
@@ -154,7 +154,7 @@ uint16_t elementPut(Item* array, uint32_t index, const Item* value) {
   return 0;
 }
 
-uint16_t arrayGetAt() {
+HandlerResult arrayGetAt() {
   uint16_t i = readU16();
   Item* a = top();
   if (!(a->type & ITEM_ARRAY)) {
@@ -170,7 +170,7 @@ uint16_t arrayGetAt() {
   return 0;
 }
 
-uint16_t arrayPutAt() {
+HandlerResult arrayPutAt() {
   uint16_t i = peekU16();
   Item* a = top();
   if (!(a->type & ITEM_ARRAY)) {
@@ -184,7 +184,7 @@ uint16_t arrayPutAt() {
   return 0;
 }
 
-uint16_t arrayGet() {
+HandlerResult arrayGet() {
   Item* a = top(1);
   if (!(a->type & ITEM_ARRAY)) return argumentError(OPN_ARRAY_ACCESS, 2);
   Item out;
@@ -195,7 +195,7 @@ uint16_t arrayGet() {
   return 0;
 }
 
-uint16_t arrayPut() {
+HandlerResult arrayPut() {
   Item* a = top(1);
   if (!(a->type & ITEM_ARRAY)) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_ARGUMENT, 3, false, false);
   uint16_t r = elementPut(a, indexOf(*top()), top(2));
@@ -204,7 +204,7 @@ uint16_t arrayPut() {
   return 0;
 }
 
-uint16_t arrayDim() {
+HandlerResult arrayDim() {
   uint16_t dims = readU16();
   if (dims == 0) {
     push(newArray(0));
@@ -218,7 +218,7 @@ uint16_t arrayDim() {
   return 0;
 }
 
-uint16_t arrayBuild() {
+HandlerResult arrayBuild() {
   uint16_t count = readU16();
   Item array = newArray(count);
   for (uint32_t i = 0; i < count; ++i) storeDirect(&array.v.gc->items[i], *top(count - 1 - i));
@@ -228,26 +228,26 @@ uint16_t arrayBuild() {
   return 0;
 }
 
-uint16_t popOuterLocal() {
+HandlerResult popOuterLocal() {
   storeInto(outerLocal(readU16()), *top());
   drop();
   return 0;
 }
-uint16_t popLocal() {
+HandlerResult popLocal() {
   storeInto(local(readU16()), *top());
   drop();
   return 0;
 }
-uint16_t popStatic() {
+HandlerResult popStatic() {
   storeInto(staticSlot(readU16()), *top());
   drop();
   return 0;
 }
-uint16_t pushOuterLocal() {
+HandlerResult pushOuterLocal() {
   push(*dereference(outerLocal(readU16())));
   return 0;
 }
-uint16_t pushOuterLocalRef() {
+HandlerResult pushOuterLocalRef() {
   uint16_t k = readU16();
   if (vm.homeFrame == kHomeDetached) {
     pushNil();
@@ -256,78 +256,78 @@ uint16_t pushOuterLocalRef() {
   push(referenceTo(outerLocal(k)));
   return 0;
 }
-uint16_t pushLocal() {
+HandlerResult pushLocal() {
   push(*dereference(local(readU16())));
   return 0;
 }
-uint16_t pushLocalRef() {
+HandlerResult pushLocalRef() {
   push(referenceTo(local(readU16())));
   return 0;
 }
-uint16_t pushStatic() {
+HandlerResult pushStatic() {
   push(*dereference(staticSlot(readU16())));
   return 0;
 }
-uint16_t pushStaticRef() {
+HandlerResult pushStaticRef() {
   push(referenceTo(staticSlot(readU16())));
   return 0;
 }
-uint16_t pushInt() {
+HandlerResult pushInt() {
   push(intItem(readI16()));
   return 0;
 }
-uint16_t pushWord() {
+HandlerResult pushWord() {
   push(intItem(readU16()));
   return 0;
 }
 
-uint16_t dup() {
+HandlerResult dup() {
   push(*dereference(top()));
   return 0;
 }
-uint16_t pushFalse() {
+HandlerResult pushFalse() {
   push(logicalItem(false));
   return 0;
 }
-uint16_t pushTrue() {
+HandlerResult pushTrue() {
   push(logicalItem(true));
   return 0;
 }
-uint16_t pushEmptyString() {
+HandlerResult pushEmptyString() {
   push(emptyString());
   return 0;
 }
-uint16_t pushOne() {
+HandlerResult pushOne() {
   push(intItem(1));
   return 0;
 }
-uint16_t pushZero() {
+HandlerResult pushZero() {
   push(intItem(0));
   return 0;
 }
-uint16_t pushNilOp() {
+HandlerResult pushNilOp() {
   pushNil();
   return 0;
 }
-uint16_t pushPcount() {
+HandlerResult pushPcount() {
   push(intItem(vm.paramCount));
   return 0;
 }
-uint16_t popOp() {
+HandlerResult popOp() {
   drop();
   return 0;
 }
-uint16_t pushReturn() {
+HandlerResult pushReturn() {
   push(*returnSlot());
   *returnSlot() = nilItem();
   return 0;
 }
-uint16_t popReturn() {
+HandlerResult popReturn() {
   storeInto(returnSlot(), *top());
   drop();
   return 0;
 }
-uint16_t pushSelf() {
+HandlerResult pushSelf() {
   Item self = *dereference(selfItem());
   if ((self.type & ITEM_ARRAY) && self.v.gc && self.v.gc->classHandle) {
     self.pinned = 1;

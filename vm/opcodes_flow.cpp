@@ -16,15 +16,15 @@ void jumpBy() {
   vm.pc += rel;
 }
 
-uint16_t nop() { return 0; }
+HandlerResult nop() { return 0; }
 
-uint16_t beginSequence() {
+HandlerResult beginSequence() {
   int16_t rel = readI16();
   tarn::beginSequence(vm.pc + rel);
   return 0;
 }
 
-uint16_t jump() {
+HandlerResult jump() {
   jumpBy();
   return 0;
 }
@@ -43,10 +43,10 @@ uint16_t jumpIf(bool want, bool keep) {
   return 0;
 }
 
-uint16_t jumpFalse() { return jumpIf(false, false); }
-uint16_t jumpFalseKeep() { return jumpIf(false, true); }
-uint16_t jumpTrue() { return jumpIf(true, false); }
-uint16_t jumpTrueKeep() { return jumpIf(true, true); }
+HandlerResult jumpFalse() { return jumpIf(false, false); }
+HandlerResult jumpFalseKeep() { return jumpIf(false, true); }
+HandlerResult jumpTrue() { return jumpIf(true, false); }
+HandlerResult jumpTrueKeep() { return jumpIf(true, true); }
 
 int32_t asInteger(const Item& it) {
   if (it.type & ITEM_DOUBLE) {
@@ -56,7 +56,7 @@ int32_t asInteger(const Item& it) {
   return it.v.i;
 }
 
-uint16_t jumpNotEqualInt() {
+HandlerResult jumpNotEqualInt() {
   Item* lower = top(1);
   Item* upper = top();
   if (!(lower->type & ITEM_MASK_NUMERIC) || !(upper->type & ITEM_MASK_NUMERIC)) {
@@ -75,12 +75,12 @@ uint16_t call(CallKind kind) {
   if (!(evalStack.top[-int32_t(argc) - 1].type & ITEM_SYMBOL)) fatalError(999);
   return callSequence(kind, argc);
 }
-uint16_t doOp() { return call(CallKind::Do); }
-uint16_t callOp() { return call(CallKind::Call); }
-uint16_t sendOp() { return call(CallKind::Send); }
-uint16_t evalBlockOp() { return call(CallKind::EvalBlock); }
+HandlerResult doOp() { return call(CallKind::Do); }
+HandlerResult callOp() { return call(CallKind::Call); }
+HandlerResult sendOp() { return call(CallKind::Send); }
+HandlerResult evalBlockOp() { return call(CallKind::EvalBlock); }
 
-uint16_t frameOp() {
+HandlerResult frameOp() {
   uint8_t params = readU8();
   uint8_t locals = readU8();
   vm.localCount = uint8_t(params + locals);
@@ -93,33 +93,33 @@ uint16_t frameOp() {
   return 0;
 }
 
-uint16_t line() {
+HandlerResult line() {
   vm.line = readU16();
   return 0;
 }
 
-uint16_t breakOp() {
+HandlerResult breakOp() {
   *returnSlot() = pop();
-  return STATUS_STOP;
+  return STATUS_UNWIND;
 }
 
-uint16_t endRun() {
+HandlerResult endRun() {
   vm.running = 0;
   return 0;
 }
 
-uint16_t endSequence() {
+HandlerResult endSequence() {
   tarn::endSequence();
   return 0;
 }
 
-uint16_t eventPoll() {
+HandlerResult eventPoll() {
   collectIfDue();
   if (vmHooks().idle) vmHooks().idle();
   return 0;
 }
 
-uint16_t pushSuper() {
+HandlerResult pushSuper() {
   if (vmHooks().pushSuper) return vmHooks().pushSuper();
   fatalError(999);
 }

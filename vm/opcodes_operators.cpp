@@ -80,7 +80,7 @@ uint16_t concatenate(bool moveBlanks) {
   return 0;
 }
 
-uint16_t plus() {
+HandlerResult plus() {
   Item& a = *top(1);
   Item& b = *top();
   if ((a.type & ITEM_INTEGER) && (b.type & ITEM_INTEGER)) {
@@ -103,7 +103,7 @@ uint16_t plus() {
   return binaryMismatch(OP_PLUS, OPN_PLUS);
 }
 
-uint16_t minus() {
+HandlerResult minus() {
   Item& a = *top(1);
   Item& b = *top();
   if ((a.type & ITEM_INTEGER) && (b.type & ITEM_INTEGER)) {
@@ -126,7 +126,7 @@ uint16_t minus() {
   return binaryMismatch(OP_MINUS, OPN_MINUS);
 }
 
-uint16_t mult() {
+HandlerResult mult() {
   Item& a = *top(1);
   Item& b = *top();
   if (!(a.type & ITEM_MASK_NUMERIC) || !(b.type & ITEM_MASK_NUMERIC)) {
@@ -137,7 +137,7 @@ uint16_t mult() {
   return 0;
 }
 
-uint16_t divide() {
+HandlerResult divide() {
   Item& a = *top(1);
   Item& b = *top();
   if (!(a.type & ITEM_MASK_NUMERIC) || !(b.type & ITEM_MASK_NUMERIC)) {
@@ -162,10 +162,10 @@ uint16_t step(int delta, uint8_t opcode, uint8_t operation) {
   }
   return 0;
 }
-uint16_t inc() { return step(1, OP_INC, OPN_INC); }
-uint16_t dec() { return step(-1, OP_DEC, OPN_DEC); }
+HandlerResult inc() { return step(1, OP_INC, OPN_INC); }
+HandlerResult dec() { return step(-1, OP_DEC, OPN_DEC); }
 
-uint16_t negate() {
+HandlerResult negate() {
   Item& a = *top();
   if (a.type & ITEM_INTEGER) {
     a = integerResult(-int64_t(a.v.i));
@@ -177,7 +177,7 @@ uint16_t negate() {
   return 0;
 }
 
-uint16_t absOp() {
+HandlerResult absOp() {
   Item& a = *top();
   if (a.type & ITEM_INTEGER) {
     if (a.v.i == INT32_MIN) a = doubleItem(2147483648.0, a.w, 0);
@@ -262,17 +262,17 @@ uint16_t compare(Relation r, uint8_t opcode, uint8_t operation) {
   return 0;
 }
 
-uint16_t exactEqual() { return compare(Relation::ExactEqual, OP_EXACT_EQUAL, OPN_EXACT_EQUAL); }
-uint16_t equal() { return compare(Relation::Equal, OP_EQUAL, OPN_EQUAL); }
-uint16_t notEqual() { return compare(Relation::NotEqual, OP_NOT_EQUAL, OPN_NOT_EQUAL); }
-uint16_t less() { return compare(Relation::Less, OP_LESS, OPN_LESS); }
-uint16_t lessEqual() { return compare(Relation::LessEqual, OP_LESS_EQUAL, OPN_LESS_EQUAL); }
-uint16_t greater() { return compare(Relation::Greater, OP_GREATER, OPN_GREATER); }
-uint16_t greaterEqual() {
+HandlerResult exactEqual() { return compare(Relation::ExactEqual, OP_EXACT_EQUAL, OPN_EXACT_EQUAL); }
+HandlerResult equal() { return compare(Relation::Equal, OP_EQUAL, OPN_EQUAL); }
+HandlerResult notEqual() { return compare(Relation::NotEqual, OP_NOT_EQUAL, OPN_NOT_EQUAL); }
+HandlerResult less() { return compare(Relation::Less, OP_LESS, OPN_LESS); }
+HandlerResult lessEqual() { return compare(Relation::LessEqual, OP_LESS_EQUAL, OPN_LESS_EQUAL); }
+HandlerResult greater() { return compare(Relation::Greater, OP_GREATER, OPN_GREATER); }
+HandlerResult greaterEqual() {
   return compare(Relation::GreaterEqual, OP_GREATER_EQUAL, OPN_GREATER_EQUAL);
 }
 
-uint16_t notOp() {
+HandlerResult notOp() {
   Item& a = *top();
   if (!(a.type & ITEM_LOGICAL)) return argumentError(OPN_NOT, 1);
   a = logicalItem(a.v.i == 0);
@@ -289,8 +289,8 @@ uint16_t logical(bool isAnd) {
   replaceTwo(logicalItem(isAnd ? (x && y) : (x || y)));
   return 0;
 }
-uint16_t andOp() { return logical(true); }
-uint16_t orOp() { return logical(false); }
+HandlerResult andOp() { return logical(true); }
+HandlerResult orOp() { return logical(false); }
 
 }  // namespace
 

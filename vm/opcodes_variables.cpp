@@ -34,7 +34,7 @@ uint16_t variableError(Symbol* sym, uint16_t tries) {
 }
 
 uint16_t aliasError(Symbol* sym) {
-  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_UNWIND;
   if (vmHooks().aliasError) return vmHooks().aliasError(sym);
   unresolved("1002 No existe el alias", sym);
 }
@@ -56,7 +56,7 @@ uint16_t resolveVariable(Symbol* sym, Lookup lookup, bool write = false) {
     int r = lookup();
     if (r >= 0) return uint16_t(r);
     uint16_t answer = variableError(sym, tries);
-    if (answer == STATUS_STOP) return STATUS_STOP;
+    if (answer == STATUS_UNWIND) return STATUS_UNWIND;
     if (answer != 1) {
       if (write) drop(); else pushNil();
       return 0;
@@ -84,27 +84,27 @@ uint16_t pushMemvarOf(Symbol* sym, bool asRef) {
   });
 }
 
-uint16_t pushMemvar() { return pushMemvarOf(operand(), false); }
-uint16_t pushMemvarRef() { return pushMemvarOf(operand(), true); }
+HandlerResult pushMemvar() { return pushMemvarOf(operand(), false); }
+HandlerResult pushMemvarRef() { return pushMemvarOf(operand(), true); }
 
-uint16_t popMemvar() {
+HandlerResult popMemvar() {
   Symbol* sym = operand();
   writeMemvar(sym, *top());
   drop();
   return 0;
 }
 
-uint16_t pushField() {
+HandlerResult pushField() {
   Symbol* sym = operand();
   return resolveVariable(sym, [&] { return fieldRead(sym, 0); });
 }
 
-uint16_t popField() {
+HandlerResult popField() {
   Symbol* sym = operand();
   return resolveVariable(sym, [&] { return fieldWrite(sym, 0); }, true);
 }
 
-uint16_t pushVariable() {
+HandlerResult pushVariable() {
   Symbol* sym = operand();
   return resolveVariable(sym, [&]() -> int {
     int r = fieldRead(sym, 0);
@@ -118,14 +118,14 @@ uint16_t pushVariable() {
 
 uint16_t aliasArea(const Item& alias) { return alias.type == ITEM_ALIAS ? alias.v.u16 : 0; }
 
-uint16_t pushAliasField() {
+HandlerResult pushAliasField() {
   Symbol* sym = operand();
   uint16_t area = aliasArea(pop());
   if (area == kMemvarAlias) return pushMemvarOf(sym, false);
   return resolveVariable(sym, [&] { return fieldRead(sym, area); });
 }
 
-uint16_t popAliasField() {
+HandlerResult popAliasField() {
   Symbol* sym = operand();
   uint16_t area = aliasArea(pop());
   if (area == kMemvarAlias) {
@@ -136,11 +136,11 @@ uint16_t popAliasField() {
   return resolveVariable(sym, [&] { return fieldWrite(sym, area); }, true);
 }
 
-uint16_t pushAlias() {
+HandlerResult pushAlias() {
   Symbol* sym = operand();
   while (sym->area == 0) {
     uint16_t answer = aliasError(sym);
-    if (answer == STATUS_STOP) return STATUS_STOP;
+    if (answer == STATUS_UNWIND) return STATUS_UNWIND;
     if (answer != 1) break;
   }
   Item a{};
@@ -150,13 +150,13 @@ uint16_t pushAlias() {
   return 0;
 }
 
-uint16_t setStatics() {
+HandlerResult setStatics() {
   Symbol* sym = readSym();
   vm.staticsBase = staticArea.end - sym->area;
   return 0;
 }
 
-uint16_t allocStatics() {
+HandlerResult allocStatics() {
   Symbol* sym = readSym();
   Item n = pop();
   uint32_t count = (n.type & ITEM_MASK_NUMERIC) && numberOf(n) > 0 ? uint32_t(numberOf(n)) : 0;
@@ -173,21 +173,21 @@ Symbol* symbolAt(uint32_t k) {
   return it->v.sym;
 }
 
-uint16_t privateOp() {
+HandlerResult privateOp() {
   uint16_t count = readU16();
   for (uint32_t k = count; k-- > 0;) declarePrivate(symbolAt(k));
   drop(count);
   return 0;
 }
 
-uint16_t publicOp() {
+HandlerResult publicOp() {
   uint16_t count = readU16();
   for (uint32_t k = count; k-- > 0;) declarePublic(symbolAt(k));
   drop(count);
   return 0;
 }
 
-uint16_t parametersOp() {
+HandlerResult parametersOp() {
   uint16_t count = readU16();
   if (count == 0) return 0;
   for (uint32_t k = count; k-- > 0;) declarePrivate(symbolAt(k));
@@ -203,7 +203,7 @@ uint16_t parametersOp() {
 }
 
 template <uint16_t (*F)(), bool Ptr>
-uint16_t form() {
+HandlerResult form() {
   symbolForm = Ptr;
   return F();
 }

@@ -177,7 +177,7 @@ TEST(ModuleWriter, EmitsRecordsFunctionsAndPcode) {
             std::string::npos)
       << cpp;
   EXPECT_NE(cpp.find("const ::tarn::Function kFunction1{nullptr, kPcode1, &tarn_module_" + id +
-                     "[0]};"),
+                     "[0], sizeof kPcode1};"),
             std::string::npos);
   EXPECT_NE(cpp.find("0x2A, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x72,"), std::string::npos) << cpp;
 }

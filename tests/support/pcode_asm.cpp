@@ -128,7 +128,8 @@ void ModuleBuilder::install() {
     r.entry = nullptr;
     if (e.code) {
       bytes_.push_back(e.code->finish());
-      functions_.push_back(Function{nullptr, bytes_.back().data(), records_.data()});
+      functions_.push_back(Function{nullptr, bytes_.back().data(), records_.data(),
+                                    uint32_t(bytes_.back().size())});
       r.entry = &functions_.back();
     } else if (e.native) {
       functions_.push_back(Function{e.native, nullptr, nullptr});

@@ -70,7 +70,7 @@ TEST_F(Calls, BreakWithoutSequenceEndsTheOutermostRun) {
   module.procedure("MAIN").pushInt(3).op(OP_BREAK).pushInt(4).ret().end();
   start();
   Item r = result("MAIN");
-  EXPECT_EQ(status, STATUS_STOP);
+  EXPECT_EQ(status, STATUS_UNWIND);
   EXPECT_EQ(r.v.i, 3);
 }
 
@@ -173,7 +173,57 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error no recuperable 10"},
         FatalCase{"EndWithoutBegin",
                   [](ModuleBuilder& m) { m.procedure("MAIN").op(OP_END_SEQUENCE).end(); },
-                  "Error no recuperable 11"}),
+                  "Error no recuperable 11"},
+        // malformed procedures: compiled code is outside input
+        FatalCase{"LocalBeyondTheFrame",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN").frame(0, 1).local(OP_PUSH_LOCAL, 3).ret().end();
+                  },
+                  "Error no recuperable 999"},
+        FatalCase{"LocalZero",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN").frame(0, 1).pushInt(1).local(OP_POP_LOCAL, 0).end();
+                  },
+                  "Error no recuperable 999"},
+        FatalCase{"OuterLocalZero",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN")
+                        .frame(0, 1)
+                        .block([](Asm& b) { b.local(OP_PUSH_OUTER_LOCAL, 0); })
+                        .op(OP_DETACH_LOCALS).withU16(OP_EVAL_BLOCK, 0).ret().end();
+                  },
+                  "Error no recuperable 999"},
+        FatalCase{"StaticWithoutStatics",
+                  [](ModuleBuilder& m) { m.procedure("MAIN").local(OP_PUSH_STATIC, 1).ret().end(); },
+                  "Error no recuperable 999"},
+        FatalCase{"CallBeyondTheStack",
+                  [](ModuleBuilder& m) { m.procedure("MAIN").pushInt(1).call(7).ret().end(); },
+                  "Error no recuperable 999"},
+        FatalCase{"CallWithoutSymbol",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN").pushInt(1).pushInt(2).call(1).ret().end();
+                  },
+                  "Error no recuperable 999"},
+        FatalCase{"HugeArray",
+                  [](ModuleBuilder& m) {
+                    m.procedure("MAIN").pushDouble(4.2e9, 10, 0).withU16(OP_ARRAY_DIM, 1).ret().end();
+                  },
+                  "Error no recuperable 5304"},
+        FatalCase{"TooManyPrivates",
+                  [](ModuleBuilder& m) {
+                    Asm& a = m.procedure("MAIN");
+                    Label loop = a.newLabel();
+                    a.bind(loop).pushSymbol("P").withU16(OP_PRIVATE, 1).jump(OP_JUMP, loop);
+                  },
+                  "Error no recuperable 669"},
+        FatalCase{"RecoverBelowTheSequence",
+                  [](ModuleBuilder& m) {
+                    Asm& a = m.procedure("MAIN");
+                    Label recover = a.newLabel();
+                    a.pushInt(1).jump(OP_BEGIN_SEQUENCE, recover).op(OP_POP).op(OP_POP)
+                        .pushInt(2).op(OP_BREAK).bind(recover).end();
+                  },
+                  "Error no recuperable 12"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(Collection, ValuesOnTheStackSurviveCollectionsInALoop) {
   Label head = m.newLabel(), done = m.newLabel();
   m.frame(0, 2).op(OP_PUSH_ZERO).local(OP_POP_LOCAL, 1)
       .bind(head).op(OP_EVENT_POLL)
-      .local(OP_PUSH_LOCAL, 1).pushInt(4000).op(OP_LESS).jump(OP_JUMP_FALSE, done);
+      .local(OP_PUSH_LOCAL, 1).pushInt(20000).op(OP_LESS).jump(OP_JUMP_FALSE, done);
   for (int i = 0; i < 8; ++i) m.pushString("ab").pushString("cd").op(OP_PLUS);
   m.local(OP_PUSH_LOCAL, 1).withU16(OP_ARRAY_BUILD, 9).local(OP_POP_LOCAL, 2)
       .local(OP_PUSH_LOCAL, 1).op(OP_INC).local(OP_POP_LOCAL, 1)
@@ -144,11 +144,13 @@ TEST_F(Collection, ValuesOnTheStackSurviveCollectionsInALoop) {
       .bind(done).local(OP_PUSH_LOCAL, 2).ret().end();
   start();
   uint32_t before = bytesInUse();
+  uint32_t collections = collectionsRun();
   Item r = result("MAIN");
   ASSERT_EQ(arrayLength(r), 9u);
   EXPECT_EQ(text(*arrayElement(r, 8)), "abcd");
-  EXPECT_EQ(arrayElement(r, 9)->v.i, 3999);
-  EXPECT_LT(bytesInUse() - before, 4000000u + 100000u);  // garbage was collected on the way
+  EXPECT_EQ(arrayElement(r, 9)->v.i, 19999);
+  EXPECT_GT(collectionsRun(), collections);  // garbage was collected on the way
+  EXPECT_LT(bytesInUse() - before, collectionGrowth() + 100000u);
 }
 
 }  // namespace

@@ -150,9 +150,9 @@ TEST_F(Variables, SuppressedMissingVariableIsLeftToTheHook) {
   EXPECT_EQ(tries, 1);
   EXPECT_EQ(r.type, ITEM_NIL);
 
-  vmHooks().variableError = [](Symbol*, uint16_t) { return STATUS_STOP; };
+  vmHooks().variableError = [](Symbol*, uint16_t) { return STATUS_UNWIND; };
   result("MAIN");
-  EXPECT_EQ(status, STATUS_STOP);
+  EXPECT_EQ(status, STATUS_UNWIND);
 }
 
 }  // namespace

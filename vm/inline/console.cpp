@@ -9,18 +9,18 @@
 namespace tarn::inl {
 namespace {
 
-uint16_t fCol() {
+HandlerResult fCol() {
   push(intItem(consoleCursor().col));
   return 0;
 }
 
-uint16_t fRow() {
+HandlerResult fRow() {
   push(intItem(consoleCursor().row));
   return 0;
 }
 
 // The row stays as the result; a non-numeric position leaves the cursor alone.
-uint16_t fSetpos() {
+HandlerResult fSetpos() {
   const Item &r = *top(1), &c = *top();
   if (isNumber(r) && isNumber(c)) {
     consoleCursor().row = int(wholeOf(r));
@@ -30,7 +30,7 @@ uint16_t fSetpos() {
   return 0;
 }
 
-uint16_t fTransform() {
+HandlerResult fTransform() {
   const Item &v = *top(1), &pic = *top();
   bool valueOk = isText(v) || isLogical(v) || isNumber(v) || isDate(v);
   if (!valueOk || !(isText(pic) || isNil(pic))) return argumentError(OPN_TRANSFORM, 2);

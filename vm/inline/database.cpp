@@ -20,7 +20,7 @@ struct NoTables {
 };
 NoTables noTables;
 
-uint16_t defaultCurrent() { return noTables.current; }
+HandlerResult defaultCurrent() { return noTables.current; }
 bool defaultSelect(uint16_t area) {
   noTables.current = area == 0 ? 1 : area;  // every area is free
   return true;
@@ -57,7 +57,7 @@ void selectArea(uint16_t area) {
   if (!workAreaSeam().select(area)) fatalError(kNoFreeArea);
 }
 
-uint16_t aliasSelect() {
+HandlerResult aliasSelect() {
   const Item& x = *top();
   uint16_t area = 0;
   if (x.type == ITEM_ALIAS) area = x.v.u16;
@@ -68,14 +68,14 @@ uint16_t aliasSelect() {
   return 0;
 }
 
-uint16_t aliasRestore() {
+HandlerResult aliasRestore() {
   selectArea(uint16_t(wholeOf(*top(1))));
   replaceOperands(2, *top());
   return 0;
 }
 
 template <AreaQuery Q, bool NoTable>
-uint16_t logicalQuery() {
+HandlerResult logicalQuery() {
   int64_t answer = NoTable;
   bool has = workAreaSeam().query(Q, &answer);
   push(logicalItem(has ? answer != 0 : NoTable));
@@ -83,7 +83,7 @@ uint16_t logicalQuery() {
 }
 
 template <AreaQuery Q>
-uint16_t countQuery() {
+HandlerResult countQuery() {
   int64_t answer = 0;
   if (!workAreaSeam().query(Q, &answer)) answer = 0;
   uint16_t width = Q == AreaQuery::RecordNumber && answer < 10000000 ? 7 : 10;
@@ -91,8 +91,8 @@ uint16_t countQuery() {
   return 0;
 }
 
-uint16_t fieldNameError() {
-  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_STOP;
+HandlerResult fieldNameError() {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_UNWIND;
   ErrorInfo info;
   info.severity = SEVERITY_ERROR;
   info.genCode = GEN_ARGUMENT;
@@ -101,10 +101,10 @@ uint16_t fieldNameError() {
   info.subsystem = "BASE";
   info.operation = "FIELDNAME";
   uint16_t r = RaiseOperandError(&info, 1);
-  return r == STATUS_STOP ? STATUS_STOP : 0;
+  return r == STATUS_UNWIND ? STATUS_UNWIND : 0;
 }
 
-uint16_t fFieldName() {
+HandlerResult fFieldName() {
   if (!isNumber(*top())) return fieldNameError();
   char name[61] = {};
   int64_t n = wholeOf(*top());
@@ -113,12 +113,12 @@ uint16_t fFieldName() {
   return 0;
 }
 
-uint16_t fSelect() {
+HandlerResult fSelect() {
   push(intItem(workAreaSeam().current()));
   return 0;
 }
 
-uint16_t fSelectAlias() {
+HandlerResult fSelectAlias() {
   uint16_t area = isText(*top()) ? areaOfName(*top()) : 0;
   replaceOperands(1, intItem(area));
   return 0;

@@ -16,7 +16,7 @@ namespace {
 enum class Part { Day, Month, Year, Weekday };
 
 template <Part P, uint8_t Operation, uint16_t Width>
-uint16_t datePart() {
+HandlerResult datePart() {
   if (!isDate(*top())) return argumentError(Operation, 1);
   CalendarDate d = SplitDayNumber(top()->v.i);
   int v = P == Part::Day ? d.day : P == Part::Month ? d.month : P == Part::Year ? d.year
@@ -25,31 +25,31 @@ uint16_t datePart() {
   return 0;
 }
 
-uint16_t fCdow() {
+HandlerResult fCdow() {
   if (!isDate(*top())) return argumentError(OPN_CDOW, 1);
   replaceWithText(1, DayName(SplitDayNumber(top()->v.i).dayOfWeek));
   return 0;
 }
 
-uint16_t fCmonth() {
+HandlerResult fCmonth() {
   if (!isDate(*top())) return argumentError(OPN_CMONTH, 1);
   replaceWithText(1, MonthName(SplitDayNumber(top()->v.i).month));
   return 0;
 }
 
-uint16_t fCtod() {
+HandlerResult fCtod() {
   if (!isText(*top())) return argumentError(OPN_CTOD, 1);
   std::string_view s = textOf(*top());
   replaceOperands(1, dateItem(TextToDate(s.data(), s.size())));
   return 0;
 }
 
-uint16_t fDate() {
+HandlerResult fDate() {
   push(dateItem(Today()));
   return 0;
 }
 
-uint16_t fDtoc() {
+HandlerResult fDtoc() {
   if (!isDate(*top())) return argumentError(OPN_DTOC, 1);
   char text[16];
   size_t n = DateToText(top()->v.i, text);
@@ -57,7 +57,7 @@ uint16_t fDtoc() {
   return 0;
 }
 
-uint16_t fDtos() {
+HandlerResult fDtos() {
   if (!isDate(*top())) return argumentError(OPN_DTOS, 1);
   char text[8];
   DateToSortable(top()->v.i, text);
@@ -80,14 +80,14 @@ LocalClock localClock() {
   return c;
 }
 
-uint16_t fSeconds() {
+HandlerResult fSeconds() {
   LocalClock c = localClock();
   double s = c.tm.tm_hour * 3600.0 + c.tm.tm_min * 60.0 + c.tm.tm_sec + c.milliseconds / 1000.0;
   push(doubleItem(s, 0, 2));
   return 0;
 }
 
-uint16_t fTime() {
+HandlerResult fTime() {
   LocalClock c = localClock();
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", c.tm.tm_hour, c.tm.tm_min, c.tm.tm_sec);

@@ -23,7 +23,7 @@ uint16_t binaryMismatch(uint8_t opcode, uint8_t operation) {
 }
 
 template <uint8_t Operation, double (*F)(double)>
-uint16_t unaryMath() {
+HandlerResult unaryMath() {
   if (!isNumber(*top())) return argumentError(Operation, 1);
   replaceOperands(1, settingDecimals(F(valueOf(*top()))));
   return 0;
@@ -35,7 +35,7 @@ double logarithm(double x) { return std::log(x); }
 // Negative arguments have no real root; they give 0 as the xBase functions do.
 double squareRoot(double x) { return x > 0 ? std::sqrt(x) : 0; }
 
-uint16_t power() {
+HandlerResult power() {
   if (!isNumber(*top(1)) || !isNumber(*top())) return binaryMismatch(OP_POWER, OPN_POWER);
   double x = valueOf(*top(1)), y = valueOf(*top());
   double r = x == 0 ? 0 : y == 0 ? 1 : std::pow(x, y);
@@ -43,7 +43,7 @@ uint16_t power() {
   return 0;
 }
 
-uint16_t modulus() {
+HandlerResult modulus() {
   if (!isNumber(*top(1)) || !isNumber(*top())) return binaryMismatch(OP_MODULUS, OPN_MODULUS);
   double y = valueOf(*top());
   if (y == 0) return makeErrorWord(OPN_MODULUS, GEN_ZERODIV, 2, false, true);
@@ -51,7 +51,7 @@ uint16_t modulus() {
   return 0;
 }
 
-uint16_t fInt() {
+HandlerResult fInt() {
   const Item& v = *top();
   if (!isNumber(v)) return argumentError(OPN_INT, 1);
   if (!(v.type & ITEM_DOUBLE)) return 0;
@@ -63,7 +63,7 @@ uint16_t fInt() {
 
 // The winning Item is kept unchanged; integers meet doubles as doubles.
 template <bool Max>
-uint16_t fMinMax() {
+HandlerResult fMinMax() {
   const Item &a = *top(1), &b = *top();
   uint8_t operation = Max ? OPN_MAX : OPN_MIN;
   bool numbers = isNumber(a) && isNumber(b);
@@ -76,7 +76,7 @@ uint16_t fMinMax() {
   return 0;
 }
 
-uint16_t fRound() {
+HandlerResult fRound() {
   if (!isNumber(*top(1)) || !isNumber(*top())) return argumentError(OPN_ROUND, 2);
   int64_t k = wholeOf(*top());
   int n = k > 64 ? 64 : k < -64 ? -64 : int(k);
@@ -86,7 +86,7 @@ uint16_t fRound() {
 }
 
 template <int Args>
-uint16_t fStr() {
+HandlerResult fStr() {
   const Item& n = *top(Args - 1);
   bool ok = isNumber(n);
   for (int k = 0; k < Args - 1; ++k) ok = ok && isNumber(*top(k));
@@ -100,14 +100,14 @@ uint16_t fStr() {
   return 0;
 }
 
-uint16_t fVal() {
+HandlerResult fVal() {
   if (!isText(*top())) return argumentError(OPN_VAL, 1);
   std::string_view s = textOf(*top());
   replaceOperands(1, ValueOfText(s.data(), s.size()));
   return 0;
 }
 
-uint16_t fWord() {
+HandlerResult fWord() {
   Item& v = *top();
   if (!isNumber(v) && !(v.type & ITEM_WORD))
     return makeErrorWord(OPN_WORD, GEN_ARGUMENT, 1, false, false);

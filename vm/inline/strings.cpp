@@ -14,33 +14,33 @@ namespace {
 
 constexpr uint8_t GEN_STRING_OVERFLOW = 3;
 
-uint16_t fAsc() {
+HandlerResult fAsc() {
   if (!isText(*top())) return argumentError(OPN_ASC, 1);
   std::string_view s = textOf(*top());
   replaceOperands(1, intItem(s.empty() ? 0 : uint8_t(s[0])));
   return 0;
 }
 
-uint16_t fAt() {
+HandlerResult fAt() {
   if (!isText(*top(1)) || !isText(*top())) return argumentError(OPN_AT, 2);
   replaceOperands(2, intItem(int32_t(stdlib::firstAt(textOf(*top(1)), textOf(*top())))));
   return 0;
 }
 
-uint16_t inString() {
+HandlerResult inString() {
   if (!isText(*top(1)) || !isText(*top())) return argumentError(OPN_INSTRING, 2);
   replaceOperands(2, logicalItem(stdlib::firstAt(textOf(*top(1)), textOf(*top())) != 0));
   return 0;
 }
 
-uint16_t fChr() {
+HandlerResult fChr() {
   if (!isNumber(*top()) && !(top()->type & ITEM_WORD)) return argumentError(OPN_CHR, 1);
   char c = char(uint8_t(wholeOf(*top())));
   replaceWithText(1, std::string_view(&c, 1));
   return 0;
 }
 
-uint16_t fLeft() {
+HandlerResult fLeft() {
   if (!isText(*top(1)) || !isNumber(*top())) return argumentError(OPN_LEFT, 2);
   std::string_view part = stdlib::leftPart(textOf(*top(1)), wholeOf(*top()));
   if (part.size() == stringLength(*top(1))) {
@@ -52,7 +52,7 @@ uint16_t fLeft() {
   return 0;
 }
 
-uint16_t fLen() {
+HandlerResult fLen() {
   const Item& v = *top();
   if (isText(v)) {
     replaceOperands(1, intItem(int32_t(stringLength(v))));
@@ -65,7 +65,7 @@ uint16_t fLen() {
 }
 
 template <bool Upper>
-uint16_t fCase() {
+HandlerResult fCase() {
   if (!isText(*top())) return argumentError(Upper ? OPN_UPPER : OPN_LOWER, 1);
   std::string s(textOf(*top()));
   if (Upper) UpperCopy(s.data(), s.data(), s.size()); else LowerCopy(s.data(), s.data(), s.size());
@@ -75,7 +75,7 @@ uint16_t fCase() {
 
 // Trimmed text: the value itself when nothing is removed.
 template <bool Left>
-uint16_t fTrim() {
+HandlerResult fTrim() {
   if (!isText(*top())) return argumentError(Left ? OPN_LTRIM : OPN_TRIM, 1);
   std::string_view s = textOf(*top());
   std::string_view t = Left ? stdlib::trimLeft(s) : stdlib::trimRight(s);
@@ -84,7 +84,7 @@ uint16_t fTrim() {
   return 0;
 }
 
-uint16_t fReplicate() {
+HandlerResult fReplicate() {
   if (!isText(*top(1)) || !isNumber(*top())) return argumentError(OPN_REPLICATE, 2);
   std::string out;
   if (!stdlib::replicate(textOf(*top(1)), wholeOf(*top()), &out))
@@ -93,7 +93,7 @@ uint16_t fReplicate() {
   return 0;
 }
 
-uint16_t fSpace() {
+HandlerResult fSpace() {
   if (!isNumber(*top())) return argumentError(OPN_SPACE, 1);
   int64_t n = wholeOf(*top());
   if (n > int64_t(stdlib::kMaxTextLength))
@@ -102,30 +102,30 @@ uint16_t fSpace() {
   return 0;
 }
 
-uint16_t fSubstr2() {
+HandlerResult fSubstr2() {
   if (!isText(*top(1)) || !isNumber(*top())) return argumentError(OPN_SUBSTR, 2);
   replaceWithText(2, stdlib::subPart(textOf(*top(1)), wholeOf(*top())));
   return 0;
 }
 
-uint16_t fSubstr3() {
+HandlerResult fSubstr3() {
   if (!isText(*top(2)) || !isNumber(*top(1)) || !isNumber(*top()))
     return argumentError(OPN_SUBSTR, 3);
   replaceWithText(3, stdlib::subPart(textOf(*top(2)), wholeOf(*top(1)), wholeOf(*top())));
   return 0;
 }
 
-uint16_t fEmpty() {
+HandlerResult fEmpty() {
   replaceOperands(1, logicalItem(stdlib::isEmptyValue(*top())));
   return 0;
 }
 
-uint16_t fValtype() {
+HandlerResult fValtype() {
   replaceWithText(1, stdlib::typeLetter(*top()));
   return 0;
 }
 
-uint16_t fAadd() {
+HandlerResult fAadd() {
   if (!isArray(*top(1))) return argumentError(OPN_AADD, 2);
   Item array = *top(1), value = *top();
   arrayResize(array, 1);

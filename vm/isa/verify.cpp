@@ -1,0 +1,87 @@
+#include "vm/isa/verify.h"
+
+#include <vector>
+
+#include "vm/isa/instruction_set.h"
+
+namespace tarn {
+namespace {
+
+uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+bool isLocalOperand(uint8_t op) {
+  return op == OP_PUSH_LOCAL || op == OP_PUSH_LOCAL_REF || op == OP_POP_LOCAL;
+}
+
+bool isIndexOperand(uint8_t op) {
+  return op == OP_PUSH_OUTER_LOCAL || op == OP_PUSH_OUTER_LOCAL_REF ||
+         op == OP_POP_OUTER_LOCAL || op == OP_PUSH_STATIC || op == OP_PUSH_STATIC_REF ||
+         op == OP_POP_STATIC;
+}
+
+bool endsRun(uint8_t op) {
+  return op == OP_END_PROC || op == OP_END_BLOCK || op == OP_JUMP || op == OP_BREAK;
+}
+
+}  // namespace
+
+CodeFault verifyCode(const uint8_t* code, size_t length, size_t recordCount) {
+  if (length == 0) return {"empty code", 0};
+  std::vector<bool> starts(length, false);
+  std::vector<size_t> targets;  // pairs of (target, instruction offset)
+  int locals = -1;              // unknown until a FRAME; no FRAME means no locals
+  bool prologue = true;         // only LINE instructions so far
+  size_t at = 0, last = 0;
+  while (at < length) {
+    const uint8_t* p = code + at;
+    size_t n = instructionLength(p, length - at);
+    if (n == 0) return {isOpcode(p[0]) ? "instruction runs past the end" : "invalid opcode", at};
+    starts[at] = true;
+    last = at;
+    const uint8_t op = p[0];
+    const InstructionInfo& info = instructionInfo(op);
+    if (op == OP_FRAME) {
+      if (!prologue) return {"FRAME after the start", at};
+      locals = p[1] + p[2];
+    }
+    prologue = prologue && (op == OP_LINE || op == OP_FRAME);
+    switch (info.format) {
+      case OperandFormat::Rel: {
+        long target = long(at + n) + int16_t(u16At(p + 1));
+        if (target < 0 || size_t(target) >= length) return {"jump outside the code", at};
+        targets.push_back(size_t(target));
+        targets.push_back(at);
+        break;
+      }
+      case OperandFormat::Sym: {
+        uint16_t k = u16At(p + 1);
+        if (k == 0 || (recordCount && k >= recordCount)) return {"symbol outside the module", at};
+        break;
+      }
+      case OperandFormat::Blk: {
+        CodeFault inner = verifyCode(p + 3, n - 3, recordCount);
+        if (inner) return {inner.reason, at + 3 + inner.offset};
+        break;
+      }
+      case OperandFormat::U16: {
+        uint16_t k = u16At(p + 1);
+        if (isLocalOperand(op) && (k == 0 || int(k) > (locals < 0 ? 0 : locals))) {
+          return {"local outside the frame", at};
+        }
+        if (isIndexOperand(op) && k == 0) return {"variable index 0", at};
+        break;
+      }
+      default:
+        break;
+    }
+    at += n;
+  }
+  for (size_t i = 0; i < targets.size(); i += 2) {
+    if (!starts[targets[i]]) return {"jump into an instruction", targets[i + 1]};
+  }
+  const uint8_t end = code[last];
+  if (!endsRun(end)) return {"code runs off its end", last};
+  return {};
+}
+
+}  // namespace tarn
