@@ -1017,7 +1017,10 @@ uint16_t recount(DbfArea* a) {
 
 void fireEvent(DbfArea* a, int n) {
   Item* e = a->events[n - 1];
-  if (e && isBlock(*e)) EvalBlock0(e);
+  if (!e || !isBlock(*e)) return;
+  ++a->busy;
+  EvalBlock0(e);
+  --a->busy;
 }
 
 }  // namespace dbf
