@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzz::start("dbf_fuz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint8_t memo[1024] = {2, 0, 0, 0};
-  fuzz::writeFile("f.dbf", data, size);
-  fuzz::writeFile("f.dbt", memo, sizeof memo);
-  fuzz::run("DBUSEAREA(.F.,,\"f\")");
+  fuzz::writeFile("fz.dbf", data, size);
+  fuzz::writeFile("fz.dbt", memo, sizeof memo);
+  fuzz::run("DBUSEAREA(.F.,,\"fz\")");
   fuzz::run("DBEVAL({|| FIELDGET(1), FIELDGET(2), FIELDGET(3), FIELDGET(4), FIELDGET(5), DELETED()})");
   fuzz::run("DBGOBOTTOM()");
   fuzz::run("DBSKIP(-2)");

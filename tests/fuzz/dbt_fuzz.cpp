@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   table[sizeof table - 1] = 0x1A;
-  fuzz::writeFile("f.dbf", table, sizeof table);
-  fuzz::writeFile("f.dbt", data, size);
-  fuzz::run("DBUSEAREA(.F.,,\"f\")");
+  fuzz::writeFile("fz.dbf", table, sizeof table);
+  fuzz::writeFile("fz.dbt", data, size);
+  fuzz::run("DBUSEAREA(.F.,,\"fz\")");
   fuzz::run("DBEVAL({|| LEN(FIELDGET(1)) + LEN(FIELDGET(2))})");
   fuzz::run("DBGOTO(2)");
   fuzz::run("FIELDPUT(1, REPLICATE(\"x\", 600))");

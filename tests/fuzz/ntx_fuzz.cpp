@@ -13,23 +13,23 @@ std::vector<uint8_t> table;  // the table as built, restored before each input
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   int r = fuzz::start("ntx_fuzz");
-  fuzz::run("DBCREATE(\"f\", {{\"NOMBRE\",\"C\",8,0}})");
+  fuzz::run("DBCREATE(\"fz\", {{\"NOMBRE\",\"C\",8,0}})");
   for (int i = 1; i <= 60; ++i) {
     fuzz::run("DBAPPEND()");
     std::string put = "FIELDPUT(1, \"R" + std::to_string(1000 + i) + "\")";
     fuzz::run(put);
   }
   fuzz::run("DBCLOSEALL()");
-  std::ifstream in("f.dbf", std::ios::binary);
+  std::ifstream in("fz.dbf", std::ios::binary);
   table.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return r;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::writeFile("f.dbf", table.data(), table.size());
-  fuzz::writeFile("f.ntx", data, size);
-  fuzz::run("DBUSEAREA(.F.,,\"f\")");
-  fuzz::run("DBSETINDEX(\"f\")");
+  fuzz::writeFile("fz.dbf", table.data(), table.size());
+  fuzz::writeFile("fz.ntx", data, size);
+  fuzz::run("DBUSEAREA(.F.,,\"fz\")");
+  fuzz::run("DBSETINDEX(\"fz\")");
   fuzz::run("DBGOTOP()");
   fuzz::run("DBEVAL({|| RECNO()}, , , 200, , .T.)");
   fuzz::run("DBGOBOTTOM()");
