@@ -151,7 +151,11 @@ void startDatabase() {
 }
 
 void closeDatabase() {
-  if (!areas.started) return;
+  // a fatal error while the areas are closed (a key that cannot be evaluated) ends the
+  // program from in here: the files are left as they are
+  static bool closing = false;
+  if (!areas.started || closing) return;
+  closing = true;
   // the program ends: a block still running in an area never returns to it
   for (uint16_t i = 1; i <= kMaxAreas; ++i) {
     if (areas.table[i]) areas.table[i]->busy = 0;
@@ -159,6 +163,7 @@ void closeDatabase() {
   closeAllAreas();
   releaseAllDrivers();
   areas.started = false;
+  closing = false;
 }
 
 struct Install {
