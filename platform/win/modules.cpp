@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/controls/controls.h"
 #include "platform/win/system.h"
 #include "text/cp1252.h"
 
@@ -23,6 +24,8 @@ constexpr uintptr_t kFirstBuiltin = 0x1000;
 const char* const kBuiltinModules[] = {"kernel32.dll", "user32.dll", "gdi32.dll",
                                        "comctl32.dll", "comdlg32.dll", "shell32.dll",
                                        "advapi32.dll", "ole32.dll", "oleaut32.dll"};
+constexpr size_t kUser32 = 1;
+constexpr size_t kComctl32 = 3;
 constexpr size_t kShell32 = 5;
 
 // Formatting a disk is not something a program of ours gets to do: the request is refused.
@@ -35,6 +38,9 @@ struct Entry {
 };
 const Entry kEntries[] = {
     {kShell32, "SHFormatDrive", reinterpret_cast<void*>(&FormatDriveRefused)},
+    {kUser32, "GetComboBoxInfo", reinterpret_cast<void*>(&GetComboBoxInfo)},
+    {kComctl32, "InitCommonControls", reinterpret_cast<void*>(&InitCommonControls)},
+    {kComctl32, "InitCommonControlsEx", reinterpret_cast<void*>(&InitCommonControlsEx)},
 };
 
 HMODULE ModuleFor(const char* name) {
@@ -104,6 +110,11 @@ HMODULE GetModuleHandle(const char* name) {
 }
 
 // Windows XP Professional, the NT family, a workstation.
+ReportedVersion& reportedVersion() {
+  static ReportedVersion version;
+  return version;
+}
+
 BOOL GetVersionEx(OSVERSIONINFO* info) {
   if (!info) return FALSE;
   if (info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEX)) {
@@ -113,9 +124,9 @@ BOOL GetVersionEx(OSVERSIONINFO* info) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
+  info->dwMajorVersion = reportedVersion().major;
+  info->dwMinorVersion = reportedVersion().minor;
+  info->dwBuildNumber = reportedVersion().build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
   return TRUE;
@@ -126,15 +137,15 @@ BOOL GetVersionEx(OSVERSIONINFOEX* info) {
   if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEX)) {
     return GetVersionEx(reinterpret_cast<OSVERSIONINFO*>(info));
   }
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
+  info->dwMajorVersion = reportedVersion().major;
+  info->dwMinorVersion = reportedVersion().minor;
+  info->dwBuildNumber = reportedVersion().build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
   info->wServicePackMajor = 0;
   info->wServicePackMinor = 0;
   info->wSuiteMask = 0;
-  info->wProductType = VER_NT_WORKSTATION;
+  info->wProductType = reportedVersion().productType;
   info->wReserved = 0;
   return TRUE;
 }
