@@ -97,6 +97,8 @@ PROCEDURE Main
    ? "kept in step", Show( "NOMBRE" )
    SET ORDER TO 3
    ? "third", Show( "CODIGO" )
+   SET INDEX TO clizona ADDITIVE
+   ? "additive", INDEXORD(), ORDKEY( 4 ), ORDKEY( 5 ) == ""
 
    // filters
    SET FILTER TO SALDO > 4 .AND. SALDO < 100
