@@ -423,6 +423,10 @@ void TApplication::ShowHelp(TWinControl* control, int32_t, const std::string&) {
 }
 
 void TApplication::ShowCursorOf(TBaseControl* control) {
+  if (TScreen* s = guiState().screen) {
+    s->ShowCursor(control ? control->cursorId : 0);
+    return;
+  }
   SetCursor(control && control->cursorId == -1 ? nullptr : LoadCursor(nullptr, IDC_ARROW));
 }
 

@@ -17,6 +17,9 @@ struct MenuHooks {
   // Attaches (hwnd) or detaches (null) a main menu.
   void (*attach)(TObject* menu, TForm* form, win::HWND hwnd) = nullptr;
   void (*popup)(TObject* menu, TWinControl* owner, win::POINT screenPt) = nullptr;
+  // WM_MENUCHAR and WM_MENUSELECT for the menus a form shows (0 / false: not theirs).
+  win::LRESULT (*menuChar)(TForm* form, char c, win::HMENU popup) = nullptr;
+  bool (*select)(TForm* form, int id, win::UINT flags, win::HMENU menu) = nullptr;
 };
 MenuHooks& menuHooks();
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "gui/core/basecontrol.h"
 #include "gui/core/pointerlist.h"
 #include "platform/win.h"
 
@@ -14,13 +15,6 @@ bool FontAttributes::operator==(const FontAttributes& o) const {
   return height == o.height && bold == o.bold && italic == o.italic &&
          underline == o.underline && strikeOut == o.strikeOut && charSet == o.charSet &&
          CompareTextNoCase(face.c_str(), o.face.c_str()) == 0;
-}
-
-COLORREF ColorOf(int32_t color) {
-  if (color >= 0) return COLORREF(color) & 0xFFFFFF;
-  int index = ~color;  // -(k + 1) names system colour k
-  if (index > COLOR_MENUBAR) index = COLOR_WINDOW;
-  return GetSysColor(index);
 }
 
 namespace {
@@ -40,7 +34,7 @@ HGDIOBJ MakeHandle(const FontAttributes& a) {
 }
 
 HGDIOBJ MakeHandle(const BrushAttributes& a) {
-  LOGBRUSH lb{BS_SOLID, ColorOf(a.color), 0};
+  LOGBRUSH lb{BS_SOLID, ResolveColor(a.color), 0};
   if (a.style == 1) {
     lb.lbStyle = BS_NULL;
   } else if (a.style >= 2 && a.style - 2 <= HS_DIAGCROSS) {
@@ -51,7 +45,7 @@ HGDIOBJ MakeHandle(const BrushAttributes& a) {
 }
 
 HGDIOBJ MakeHandle(const PenAttributes& a) {
-  return CreatePen(a.style <= PS_INSIDEFRAME ? int(a.style) : int(PS_SOLID), a.width, ColorOf(a.color));
+  return CreatePen(a.style <= PS_INSIDEFRAME ? int(a.style) : int(PS_SOLID), a.width, ResolveColor(a.color));
 }
 
 template <class A>

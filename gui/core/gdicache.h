@@ -62,7 +62,4 @@ size_t CachedFontCount();
 size_t CachedBrushCount();
 size_t CachedPenCount();
 
-// A colour of this system: 0x00BBGGRR, or a negative -(k + 1) for the system colour k.
-win::COLORREF ColorOf(int32_t color);
-
 }  // namespace tarn::gui

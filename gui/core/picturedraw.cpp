@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/core/gdicache.h"
+#include "gui/core/basecontrol.h"
 #include "gui/core/picture.h"
 #include "platform/win.h"
 
@@ -104,7 +104,7 @@ void DrawPicture(TPicture* picture, HDC dc, int x, int y, int width, int height,
   }
   int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
   if (bitmap->maskColor() != 0) {
-    TransparentStretch(dc, bitmap->handle(), size, r, ColorOf(bitmap->maskColor()));
+    TransparentStretch(dc, bitmap->handle(), size, r, ResolveColor(bitmap->maskColor()));
   } else {
     BitmapDc source(bitmap->handle());
     HPALETTE oldPalette = bitmap->palette() ? SelectPalette(dc, bitmap->palette(), FALSE) : nullptr;
@@ -123,7 +123,7 @@ void DrawDisabled(HDC dc, HBITMAP bitmap, HPALETTE palette, int x, int y, int wi
   if (w <= 0 || h <= 0) return;
   BitmapDc source(bitmap);
   HPALETTE oldPalette = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
-  COLORREF maskColour = ColorOf(mask), back = ColorOf(background);
+  COLORREF maskColour = ResolveColor(mask), back = ResolveColor(background);
   if (!emboss) {
     for (int j = 0; j < h; j++) {
       for (int i = 0; i < w; i++) {

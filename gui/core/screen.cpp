@@ -20,6 +20,7 @@ void TScreen::Create(TOwnedObject* owner) {
   guiState().instance = GetModuleHandle(nullptr);
   TObject::Create(owner);
   if (!forms_) forms_ = new TPointerList();
+  MakeLists();
   if (!guiState().screen) guiState().screen = this;
 }
 
@@ -27,6 +28,7 @@ void TScreen::Destroy() {
   if (guiState().screen == this) guiState().screen = nullptr;
   delete forms_;
   forms_ = nullptr;
+  FreeLists();
   TObject::Destroy();
 }
 
@@ -78,6 +80,7 @@ void TScreen::RegisterMethods(uint16_t cls) {
   NumberProperty<&TScreen::clientWidth>(cls, "ClientWidth");
   NumberProperty<&TScreen::clientHeight>(cls, "ClientHeight");
   AddNativeProperty(cls, "Forms", &detail::methodCall<&TScreen::formsGetter>, nullptr);
+  RegisterListMethods(cls);
 }
 
 }  // namespace tarn::gui

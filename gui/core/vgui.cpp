@@ -104,7 +104,9 @@ bool UsesGui(const std::vector<std::string>& names) {
       "APPLICATION", "SCREEN",   "TAPPLICATION", "TSCREEN",      "TFORM",     "TWINCONTROL",
       "TEXPLORERBAR", "TTREEVIEW", "TLABEL",      "TCHECKBOX",    "TRADIOBUTTON", "TEDIT",
       "TBUTTON",     "TCOMBOBOX", "TMEMO",        "TPANEL",       "TIMAGE",    "TPROGRESSBAR",
-      "TSCROLLBAR",  "TMAINMENU", "TPOPUPMENU",   "TMENUITEM",    "TTIMER",    "TPRINTER"};
+      "TSCROLLBAR",  "TMAINMENU", "TPOPUPMENU",   "TMENUITEM",    "TTIMER",    "TPRINTER",
+      "TFONT",       "TBRUSH",    "TPEN",         "TICON",        "TBITMAP",   "TJPEG",
+      "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU"};
   for (const std::string& n : names)
     for (const char* g : kGuiNames)
       if (n == g) return true;

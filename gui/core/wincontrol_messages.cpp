@@ -454,9 +454,16 @@ LRESULT TWinControl::WMVScroll(WPARAM wParam, LPARAM lParam) {
   return DefaultHandler(WM_VSCROLL, wParam, lParam);
 }
 
-LRESULT TWinControl::WMMenuChar(WPARAM wParam, LPARAM lParam) { return DefaultHandler(WM_MENUCHAR, wParam, lParam); }
+LRESULT TWinControl::WMMenuChar(WPARAM wParam, LPARAM lParam) {
+  if (form && menuHooks().menuChar) {
+    if (LRESULT r = menuHooks().menuChar(form, char(wParam & 0xFF), reinterpret_cast<HMENU>(lParam))) return r;
+  }
+  return DefaultHandler(WM_MENUCHAR, wParam, lParam);
+}
 
 LRESULT TWinControl::WMMenuSelect(WPARAM wParam, LPARAM lParam) {
+  if (form && menuHooks().select)
+    menuHooks().select(form, int(wParam & 0xFFFF), UINT((wParam >> 16) & 0xFFFF), reinterpret_cast<HMENU>(lParam));
   return DefaultHandler(WM_MENUSELECT, wParam, lParam);
 }
 
