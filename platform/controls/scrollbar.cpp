@@ -3,6 +3,7 @@
 // captured, and the arrows and page areas repeat on a timer while held.
 #include "platform/controls/control.h"
 #include "platform/win/input.h"
+#include "platform/win/system.h"
 
 namespace tarn::win {
 
@@ -73,6 +74,10 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       PaintDc p(hwnd, wParam);
       if (!p.dc()) return 0;
       HBRUSH track = ControlColour(hwnd, p.dc(), WM_CTLCOLORSCROLLBAR);
+      // The default answer gets the classic checkered track.
+      if (track == GetSysColorBrush(COLOR_BTNFACE) || track == GetSysColorBrush(COLOR_SCROLLBAR)) {
+        track = nullptr;
+      }
       PaintScrollBar(p.dc(), Layout(hwnd, s), s.tracker.pressed(), IsWindowEnabled(hwnd), track);
       return 0;
     }

@@ -2,11 +2,13 @@
 //
 //   platform-gallery                           opens a real window (SDL2)
 //   platform-gallery --headless --snapshot F   renders one frame without a display into F (PNG)
+//   --page controls                            shows the predefined controls instead
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/backend/headless/headless.h"
+#include "platform/gallery/controls_page.h"
 #include "platform/backend/sdl/sdl.h"
 #include "platform/win.h"
 
@@ -295,13 +297,17 @@ int Run() {
 int main(int argc, char** argv) {
   bool headless = false;
   const char* snapshot = nullptr;
+  bool controls = false;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "--headless") == 0) {
       headless = true;
+    } else if (strcmp(argv[i], "--page") == 0 && i + 1 < argc && strcmp(argv[i + 1], "controls") == 0) {
+      controls = true;
+      i++;
     } else if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
       snapshot = argv[++i];
     } else {
-      fprintf(stderr, "usage: platform-gallery [--headless --snapshot FILE.png]\n");
+      fprintf(stderr, "usage: platform-gallery [--page controls] [--headless --snapshot FILE.png]\n");
       return 2;
     }
   }
@@ -311,13 +317,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "platform-gallery: no display available (use --headless)\n");
     return 1;
   }
-  if (!Build()) {
+  if (controls ? !BuildControlsPage() : !Build()) {
     fprintf(stderr, "platform-gallery: could not create the windows\n");
     return 1;
   }
   if (headless) {
     tarn::headless::Pump();
-    if (snapshot && !tarn::headless::SnapshotWindow(g.main, snapshot)) {
+    HWND shown = controls ? ControlsPageWindow() : g.main;
+    if (snapshot && !tarn::headless::SnapshotWindow(shown, snapshot)) {
       fprintf(stderr, "platform-gallery: could not write %s\n", snapshot);
       return 1;
     }

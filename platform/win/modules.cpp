@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/controls/controls.h"
 #include "platform/win/system.h"
 #include "text/cp1252.h"
 
@@ -23,6 +24,8 @@ constexpr uintptr_t kFirstBuiltin = 0x1000;
 const char* const kBuiltinModules[] = {"kernel32.dll", "user32.dll", "gdi32.dll",
                                        "comctl32.dll", "comdlg32.dll", "shell32.dll",
                                        "advapi32.dll", "ole32.dll", "oleaut32.dll"};
+constexpr size_t kUser32 = 1;
+constexpr size_t kComctl32 = 3;
 constexpr size_t kShell32 = 5;
 
 // Formatting a disk is not something a program of ours gets to do: the request is refused.
@@ -35,6 +38,9 @@ struct Entry {
 };
 const Entry kEntries[] = {
     {kShell32, "SHFormatDrive", reinterpret_cast<void*>(&FormatDriveRefused)},
+    {kUser32, "GetComboBoxInfo", reinterpret_cast<void*>(&GetComboBoxInfo)},
+    {kComctl32, "InitCommonControls", reinterpret_cast<void*>(&InitCommonControls)},
+    {kComctl32, "InitCommonControlsEx", reinterpret_cast<void*>(&InitCommonControlsEx)},
 };
 
 HMODULE ModuleFor(const char* name) {

@@ -131,6 +131,26 @@ static void Button(HDC dc, RECT r, bool pressed) {
   }
 }
 
+// The classic track: a checker of the highlight and face colours.
+static HBRUSH DitherBrush() {
+  static HBRUSH brush = nullptr;
+  if (brush && GetObjectType(brush) == OBJ_BRUSH) return brush;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 8, 8);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bm);
+  COLORREF a = GetSysColor(COLOR_BTNHIGHLIGHT), b = GetSysColor(COLOR_BTNFACE);
+  for (int y = 0; y < 8; y++) {
+    for (int x = 0; x < 8; x++) SetPixel(dc, x, y, ((x + y) & 1) ? a : b);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  brush = CreatePatternBrush(bm);
+  DeleteObject(bm);
+  return brush;
+}
+
 void PaintScrollBar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool enabled,
                     HBRUSH trackBrush) {
   const RECT& b = g.bar;
@@ -147,7 +167,7 @@ void PaintScrollBar(HDC dc, const ScrollGeometry& g, ScrollPart pressed, bool en
     return r;
   };
   RECT track = span(g.arrow, len - g.arrow);
-  FillRect(dc, &track, trackBrush ? trackBrush : GetSysColorBrush(COLOR_SCROLLBAR));
+  FillRect(dc, &track, trackBrush ? trackBrush : DitherBrush());
   if (g.thumbLength) {
     HBRUSH dark = GetSysColorBrush(COLOR_3DDKSHADOW);
     if (pressed == ScrollPart::PageUp) {

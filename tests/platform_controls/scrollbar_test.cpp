@@ -1,5 +1,7 @@
 // "ScrollBar" and the window scroll bars: clamping, auto-repeat on the virtual clock, thumb
 // tracking, and the window bar's thumb drawn where the range puts it.
+#include <algorithm>
+
 #include "control_fixture.h"
 
 namespace tarn::win::testing {
@@ -170,12 +172,20 @@ TEST_F(WindowScrollTest, ThumbDrawnAtItsOffsetAndPageDownBelowIt) {
   int track = 217 - 2 * 17, thumb = track * 50 / 200;
   int start = 17 + ((track - thumb) * 74 + 75) / 150;
   int x = 500 + client.right + 8;
-  COLORREF face = GetSysColor(COLOR_SCROLLBAR), light = GetSysColor(COLOR_BTNHIGHLIGHT),
-           dark = GetSysColor(COLOR_3DDKSHADOW);
-  EXPECT_EQ(headless::ScreenPixel(x, 100 + start - 1), face);
-  EXPECT_EQ(headless::ScreenPixel(x, 100 + start + 1), light);  // the thumb's lit top edge
-  EXPECT_EQ(headless::ScreenPixel(x, 100 + start + thumb - 1), dark);
-  EXPECT_EQ(headless::ScreenPixel(x, 100 + start + thumb + 1), face);
+  // A row inside the bar is all one colour on the thumb and checkered on the track.
+  auto row = [&](int y) {
+    std::vector<COLORREF> px;
+    for (int i = 2; i < 15; i++) px.push_back(headless::ScreenPixel(500 + client.right + i, 100 + y));
+    return px;
+  };
+  auto uniform = [](const std::vector<COLORREF>& px, COLORREF c) {
+    return std::all_of(px.begin(), px.end(), [&](COLORREF p) { return p == c; });
+  };
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_FALSE(uniform(row(start - 1), light));
+  EXPECT_TRUE(uniform(row(start + 1), light));  // the thumb's lit top edge
+  EXPECT_TRUE(uniform(row(start + thumb - 2), dark));  // its shadowed bottom edge
+  EXPECT_FALSE(uniform(row(start + thumb + 1), dark));
   Notes().clear();
   headless::Click(x, 100 + start + thumb + 20);
   headless::Pump();

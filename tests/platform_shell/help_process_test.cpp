@@ -128,7 +128,8 @@ TEST_F(ProcessTest, ModuleVersionAndLibraries) {
   EXPECT_EQ(LoadLibrary("FontSub.dll"), nullptr);
   HMODULE user = LoadLibrary("USER32.DLL");
   ASSERT_NE(user, nullptr);
-  EXPECT_EQ(GetProcAddress(user, "GetComboBoxInfo"), nullptr);
+  EXPECT_NE(GetProcAddress(user, "GetComboBoxInfo"), nullptr);
+  EXPECT_EQ(GetProcAddress(user, "NoSuchEntry"), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
   EXPECT_TRUE(FreeLibrary(user));
   EXPECT_FALSE(FreeLibrary(HandleFrom<HMODULE>(0x7777)));

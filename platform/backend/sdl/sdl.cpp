@@ -358,10 +358,14 @@ class SdlBackend : public Backend {
         if (!vk) break;
         std::string chars;
         SDL_Event text;
-        if (e.type == SDL_KEYDOWN &&
-            SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1) {
-          chars = Cp1252FromUtf8(text.text.text, strlen(text.text.text)).bytes;
-        }
+        // A modifier types nothing: the text queued behind it belongs to the next key.
+        bool modifier = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT ||
+                        vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL ||
+                        vk == VK_LMENU || vk == VK_RMENU || vk == VK_CAPITAL || vk == VK_LWIN ||
+                        vk == VK_RWIN || vk == VK_NUMLOCK || vk == VK_SCROLL;
+        bool typed = e.type == SDL_KEYDOWN && !modifier &&
+                     SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+        if (typed) chars = Cp1252FromUtf8(text.text.text, strlen(text.text.text)).bytes;
         SDL_Scancode sc = e.key.keysym.scancode;
         bool extended = sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
         QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars);
