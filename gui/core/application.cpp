@@ -513,16 +513,33 @@ uint16_t TApplication::terminate() {
   return 0;
 }
 
+namespace {
+// ShowWindow with the minimise animation switched off around the call when it was on.
+void showWithoutAnimation(HWND hwnd, int cmd) {
+  ANIMATIONINFO info;
+  bool animated = SystemParametersInfo(SPI_GETANIMATION, sizeof info, &info, 0) && info.iMinAnimate;
+  if (animated) {
+    info.iMinAnimate = 0;
+    SystemParametersInfo(SPI_SETANIMATION, sizeof info, &info, 0);
+  }
+  ShowWindow(hwnd, cmd);
+  if (animated) {
+    info.iMinAnimate = 1;
+    SystemParametersInfo(SPI_SETANIMATION, sizeof info, &info, 0);
+  }
+}
+}  // namespace
+
 uint16_t TApplication::minimize() {
   if (window && IsIconic(window)) return 0;
   TForm* f = mainForm.get();
-  if (f && f->hwnd) ShowWindow(f->hwnd, SW_MINIMIZE);
+  if (f && f->hwnd) showWithoutAnimation(f->hwnd, SW_MINIMIZE);
   return EventCall(onMinimize, nullptr).run();
 }
 
 uint16_t TApplication::restore() {
   TForm* f = mainForm.get();
-  if (f && f->hwnd && IsIconic(f->hwnd)) ShowWindow(f->hwnd, SW_RESTORE);
+  if (f && f->hwnd && IsIconic(f->hwnd)) showWithoutAnimation(f->hwnd, SW_RESTORE);
   if (f && f->windowState == 1 && !f->visible) {
     f->windowState = 0;
     f->SetVisible(true);

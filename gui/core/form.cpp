@@ -110,9 +110,18 @@ bool TForm::CreateWnd() {
     return false;
   }
   if (!TWinControl::CreateWnd()) return false;
+  SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon()));
   if (TObject* m = menu.get(); m && menuHooks().attach) menuHooks().attach(m, this, hwnd);
   if (formStyle == 3) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
+}
+
+// The program's own icon (resource "A", else "TEST"), else the system's application icon.
+HICON TForm::windowIcon() const {
+  HINSTANCE instance = guiState().instance;
+  for (const char* name : {"A", "TEST"})
+    if (HICON icon = LoadIcon(instance, reinterpret_cast<uintptr_t>(name))) return icon;
+  return LoadIcon(nullptr, IDI_APPLICATION);
 }
 
 void TForm::applyPosition() {

@@ -85,6 +85,7 @@ class TForm : public TWinControl {
   void renumberTabs();
   bool candidate(TWinControl* c, bool arrows) const;
   void applyPosition();
+  win::HICON windowIcon() const;
   bool focusFirstControl();
   uint16_t showMethod();
   uint16_t hideMethod();

@@ -56,17 +56,30 @@ void NativeCloseRequest(HWND hwnd) {
   if (FindWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// A move or resize made by the window manager is offered to the window first (WM_MOVING,
+// WM_SIZING), which may change the rectangle; a changed one is pushed back to the display.
 void NativeMoved(HWND hwnd, int x, int y) {
   Window* w = FindWindow(hwnd);
   if (!w || w->parent || (w->rect.left == x && w->rect.top == y)) return;
-  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT proposed{x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
+  SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
+  if (!FindWindow(hwnd)) return;
+  SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((proposed.left != x || proposed.top != y) && FindWindow(hwnd)) CurrentBackend().windowChanged(hwnd);
 }
 
 void NativeResized(HWND hwnd, int width, int height) {
   Window* w = FindWindow(hwnd);
   if (!w || w->parent) return;
   if (w->rect.right - w->rect.left == width && w->rect.bottom - w->rect.top == height) return;
-  SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT proposed{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height};
+  constexpr WPARAM kBottomRightEdge = 8;  // WMSZ_BOTTOMRIGHT: the window manager drags a corner
+  SendMessage(hwnd, WM_SIZING, kBottomRightEdge, reinterpret_cast<LPARAM>(&proposed));
+  if (!FindWindow(hwnd)) return;
+  int w2 = proposed.right - proposed.left, h2 = proposed.bottom - proposed.top;
+  SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, w2, h2, SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((w2 != width || h2 != height) && FindWindow(hwnd)) CurrentBackend().windowChanged(hwnd);
 }
 
 void NativeFocus(HWND hwnd, bool gained) {

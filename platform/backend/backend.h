@@ -25,6 +25,7 @@ class Backend {
   virtual void cursorChanged(HCURSOR cursor) = 0;
   virtual int messageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
   virtual bool hasDisplay() const { return false; }  // a person can see and answer it
+  virtual void iconChanged(HWND hwnd) {}            // WM_SETICON on a top-level window
 };
 
 // The headless backend is installed on first use when no other was chosen.

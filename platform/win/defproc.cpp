@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/backend.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -208,10 +209,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SendMessage(hwnd, WM_CONTEXTMENU, WPARAM(HandleValue(hwnd)), MAKELPARAM(p.x, p.y));
       return 0;
     }
+    case WM_SETICON: {
+      if (wParam > ICON_BIG) return 0;
+      HICON old = w->icon[wParam];
+      w->icon[wParam] = reinterpret_cast<HICON>(lParam);
+      if (!w->parent) CurrentBackend().iconChanged(hwnd);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      if (wParam == ICON_SMALL2) return reinterpret_cast<LRESULT>(w->icon[ICON_SMALL] ? w->icon[ICON_SMALL] : w->icon[ICON_BIG]);
+      return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icon[wParam]) : 0;
     case WM_KEYDOWN:
       if (wParam == VK_F1) return HelpKey(hwnd, *w);
+      // the context-menu key asks for the menu at the focused control (no mouse point)
+      if (wParam == VK_APPS) SendMessage(hwnd, WM_CONTEXTMENU, WPARAM(HandleValue(hwnd)), -1);
       return 0;
     case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        menuKeyAlone = false;
+        SendMessage(hwnd, WM_CONTEXTMENU, WPARAM(HandleValue(hwnd)), -1);
+        return 0;
+      }
       menuKeyAlone = wParam == VK_MENU || wParam == VK_F10;
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         HWND top = TopLevelOf(hwnd);

@@ -57,6 +57,7 @@ struct Window {
   cairo_surface_t* surface = nullptr;  // top-level retained pixels, window size
   ScrollState scroll[2];               // the SB_HORZ and SB_VERT window scroll bars
   std::vector<uint8_t> extra;
+  HICON icon[2] = {};  // WM_SETICON: ICON_SMALL, ICON_BIG
 };
 
 struct Desktop {

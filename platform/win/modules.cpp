@@ -110,6 +110,11 @@ HMODULE GetModuleHandle(const char* name) {
 }
 
 // Windows XP Professional, the NT family, a workstation.
+ReportedVersion& reportedVersion() {
+  static ReportedVersion version;
+  return version;
+}
+
 BOOL GetVersionEx(OSVERSIONINFO* info) {
   if (!info) return FALSE;
   if (info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEX)) {
@@ -119,9 +124,9 @@ BOOL GetVersionEx(OSVERSIONINFO* info) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
+  info->dwMajorVersion = reportedVersion().major;
+  info->dwMinorVersion = reportedVersion().minor;
+  info->dwBuildNumber = reportedVersion().build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
   return TRUE;
@@ -132,15 +137,15 @@ BOOL GetVersionEx(OSVERSIONINFOEX* info) {
   if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEX)) {
     return GetVersionEx(reinterpret_cast<OSVERSIONINFO*>(info));
   }
-  info->dwMajorVersion = 5;
-  info->dwMinorVersion = 1;
-  info->dwBuildNumber = 2600;
+  info->dwMajorVersion = reportedVersion().major;
+  info->dwMinorVersion = reportedVersion().minor;
+  info->dwBuildNumber = reportedVersion().build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
   info->wServicePackMajor = 0;
   info->wServicePackMinor = 0;
   info->wSuiteMask = 0;
-  info->wProductType = VER_NT_WORKSTATION;
+  info->wProductType = reportedVersion().productType;
   info->wReserved = 0;
   return TRUE;
 }

@@ -109,8 +109,22 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
+namespace {
+int gStartupShow = -1;
+bool gAnimation = true;
+}  // namespace
+
 BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT) {
   if (!data) return FALSE;
+  if (action == SPI_GETANIMATION || action == SPI_SETANIMATION) {
+    auto* a = static_cast<ANIMATIONINFO*>(data);
+    if (a->cbSize != sizeof(ANIMATIONINFO)) return FALSE;
+    if (action == SPI_GETANIMATION)
+      a->iMinAnimate = gAnimation ? 1 : 0;
+    else
+      gAnimation = a->iMinAnimate != 0;
+    return TRUE;
+  }
   if (action == SPI_GETWORKAREA) {
     SIZE s = CurrentBackend().screenSize();
     *static_cast<RECT*>(data) = {0, 0, s.cx, s.cy};
@@ -155,9 +169,15 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 BOOL MessageBeep(UINT) { return TRUE; }
 
+void SetStartupShowCommand(int command) { gStartupShow = command; }
+
 void GetStartupInfo(STARTUPINFO* info) {
   if (!info) return;
   *info = STARTUPINFO{};
+  if (gStartupShow >= 0) {
+    info->dwFlags = STARTF_USESHOWWINDOW;
+    info->wShowWindow = WORD(gStartupShow);
+  }
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, uintptr_t name) {

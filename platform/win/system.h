@@ -28,6 +28,8 @@ struct STARTUPINFO {
 };
 enum : DWORD { STARTF_USESHOWWINDOW = 0x1 };
 void GetStartupInfo(STARTUPINFO* info);
+// The show command a starter asked for (SW_*), as GetStartupInfo reports it; -1 for none.
+void SetStartupShowCommand(int command);
 
 // The built-in check mark bitmap (OBM_CHECK), SM_CXMENUCHECK square and monochrome.
 constexpr uintptr_t OBM_CHECK = 32760;
@@ -37,6 +39,12 @@ HMODULE GetModuleHandle(const char* name);
 // gets wProductType VER_NT_WORKSTATION. Any other size fails with ERROR_INSUFFICIENT_BUFFER.
 enum : DWORD { VER_PLATFORM_WIN32_NT = 2 };
 enum : BYTE { VER_NT_WORKSTATION = 1 };
+// The version GetVersionEx reports; tests set another one.
+struct ReportedVersion {
+  DWORD major = 5, minor = 1, build = 2600;
+  BYTE productType = VER_NT_WORKSTATION;
+};
+ReportedVersion& reportedVersion();
 BOOL GetVersionEx(OSVERSIONINFO* info);
 BOOL GetVersionEx(OSVERSIONINFOEX* info);
 // Built-in modules only; uxtheme.dll and FontSub.dll are absent. GetProcAddress knows
@@ -46,6 +54,13 @@ using SHFORMATDRIVEPROC = DWORD (*)(HWND window, UINT drive, UINT formatId, UINT
 HMODULE LoadLibrary(const char* name);
 void* GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
+
+// SPI_GETANIMATION / SPI_SETANIMATION: minimise and restore animation, on by default.
+enum : UINT { SPI_GETANIMATION = 0x0048, SPI_SETANIMATION = 0x0049 };
+struct ANIMATIONINFO {
+  UINT cbSize = sizeof(ANIMATIONINFO);
+  int iMinAnimate = 0;
+};
 
 // Process priority: the pseudo handle of the current process and the four priority classes.
 enum : DWORD {

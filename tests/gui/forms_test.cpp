@@ -8,6 +8,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
+#include "platform/win/system.h"
 #include "platform/win/window.h"
 #include "tests/gui/xbase_fixture.h"
 
@@ -110,8 +111,25 @@ FUNCTION MainLoop()
    cLog += IIF(APPLICATION:MainForm == FORM1, "main", "other")
    RETURN cLog
 
-FUNCTION CmdLine()
-   RETURN LTRIM(STR(LEN(APPLICATION:CmdLine)))
+FUNCTION Versions()
+   RETURN IIF(APPLICATION:IsWindowsXP, "xp ", "") + IIF(APPLICATION:IsWindows7, "7 ", "") + ;
+          IIF(APPLICATION:IsWindows2012, "2012 ", "") + IIF(APPLICATION:IsWindowsNT, "nt", "")
+
+FUNCTION Priority()
+   APPLICATION:Priority := 7
+   RETURN LTRIM(STR(APPLICATION:Priority))
+
+FUNCTION StartMinimised()
+   PUBLIC FORM1
+   APPLICATION:CreateForm(TFORM(), @FORM1)
+   APPLICATION:Run()
+   RETURN LTRIM(STR(FORM1:WindowState)) + IIF(FORM1:Visible, " visible", " hidden")
+
+FUNCTION Icon()
+   LOCAL f := TFORM():Create(APPLICATION), n
+   f:Show()
+   n := f:Handle
+   RETURN n
 )";
 
 class Forms : public XbaseTest {
@@ -168,6 +186,39 @@ TEST_F(Forms, InjectedWindowFailuresRaiseErrorsTenAndTwenty) {
   win::windowFaults().createWindow = 1;
   EXPECT_EQ(run("SHOWFORM"), "GUI 6020 No se puede crear la ventana de la clase 'TForm '.");
   EXPECT_EQ(run("SHOWFORM"), "none");
+}
+
+TEST_F(Forms, VersionFlagsFollowTheReportedVersion) {
+  struct Case {
+    win::DWORD major, minor;
+    win::BYTE product;
+    const char* flags;
+  } cases[] = {{5, 1, 1, "xp nt"}, {6, 1, 1, "7 nt"}, {6, 3, 3, "2012 nt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    win::reportedVersion() = {c.major, c.minor, 2600, c.product};
+    runtimeStop();
+    win::ResetPlatform();
+    start(kProgram);
+    EXPECT_EQ(run("VERSIONS"), c.flags);
+  }
+  win::reportedVersion() = {};
+}
+
+TEST_F(Forms, PriorityAboveThreeBecomesNormal) {
+  EXPECT_EQ(run("PRIORITY"), "0");
+  EXPECT_EQ(win::GetPriorityClass(win::GetCurrentProcess()), win::DWORD(win::NORMAL_PRIORITY_CLASS));
+}
+
+TEST_F(Forms, AProgramStartedMinimisedStartsItsMainFormMinimised) {
+  win::SetStartupShowCommand(win::SW_SHOWMINNOACTIVE);
+  EXPECT_EQ(run("STARTMINIMISED"), "1 hidden");
+  win::SetStartupShowCommand(-1);
+}
+
+TEST_F(Forms, FormWindowsCarryTheApplicationIcon) {
+  auto hwnd = reinterpret_cast<win::HWND>(uintptr_t(numberOf(runItem("ICON"))));
+  EXPECT_NE(win::SendMessage(hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0);
 }
 
 TEST_F(Forms, RunShowsTheMainFormAndEndsWhenTheLoopHasNothingLeft) {

@@ -14,6 +14,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/connection.h"
 #include "platform/win/cursorart.h"
+#include "platform/win/iconpixels.h"
 #include "platform/win/desktop.h"
 #include "platform/win/menubar.h"
 #include "text/cp1252.h"
@@ -27,6 +28,8 @@ namespace tarn::sdl {
 using namespace tarn::win;
 
 namespace {
+
+constexpr int kIconSize = 32;
 
 int VkOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -181,6 +184,7 @@ class SdlBackend : public Backend {
       }
       windows_[HandleValue(hwnd)] = native;
       ids_[SDL_GetWindowID(native)] = hwnd;
+      iconChanged(hwnd);
       SDL_GetWindowSurface(native);
       if (connection_ < 0) connection_ = XConnectionOf(native);
     }
@@ -222,6 +226,21 @@ class SdlBackend : public Backend {
                       cairo_image_surface_get_stride(pixels), target->format->format,
                       target->pixels, target->pitch);
     SDL_UpdateWindowSurface(native);
+  }
+
+  // _NET_WM_ICON through SDL: the icon drawn on black and on white gives colour and alpha.
+  void iconChanged(HWND hwnd) override {
+    SDL_Window* native = find(hwnd);
+    Window* w = FindWindow(hwnd);
+    if (!native || !w) return;
+    HICON icon = w->icon[ICON_BIG] ? w->icon[ICON_BIG] : w->icon[ICON_SMALL];
+    if (!icon) return;
+    std::vector<uint32_t> argb = IconPixels(icon, kIconSize);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kIconSize, kIconSize, 32,
+                                                        kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(native, s);
+    SDL_FreeSurface(s);
   }
 
   void captureChanged(bool captured) override { SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE); }
