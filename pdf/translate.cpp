@@ -47,7 +47,6 @@ std::string SizeText(double s) {
   return t;
 }
 
-int MulDivRound(int a, int b, int c) { return int(std::lround(double(a) * b / c)); }
 
 int CallbackOf(HDC, HANDLETABLE*, const ENHMETARECORD* record, int handles, LPARAM data) {
   return reinterpret_cast<TPdfTranslator*>(data)->Record(record, handles) ? 1 : 0;
@@ -110,8 +109,8 @@ bool TPdfTranslator::Record(const ENHMETARECORD* r, int handles) {
       return true;
     case EMR_MODIFYWORLDTRANSFORM: {
       XForm x = Field<ModifyTransformRecord>(r).xform;
-      st_.offsetX = int(std::lround(x.dx));
-      st_.offsetY = int(std::lround(x.dy));
+      st_.offsetX = std::isfinite(x.dx) ? std::round(x.dx) : 0;
+      st_.offsetY = std::isfinite(x.dy) ? std::round(x.dy) : 0;
       return true;
     }
     case EMR_SELECTOBJECT: Select(Field<ValueRecord>(r).value); return true;
@@ -158,7 +157,7 @@ bool TPdfTranslator::Record(const ENHMETARECORD* r, int handles) {
     }
     case EMR_LINETO: {
       PointL p = Field<PointRecord>(r).point;
-      int x = p.x + st_.offsetX, y = p.y + st_.offsetY;
+      double x = p.x + st_.offsetX, y = p.y + st_.offsetY;
       if (st_.havePoint && st_.penStyle != PS_NULL) {
         LineAttributes();
         doc_.Emit(P(st_.pointX, st_.pointY) + " m" + kCrLf + P(x, y) + " l" + kCrLf + "S" + kCrLf);
@@ -232,9 +231,9 @@ void TPdfTranslator::SelectFont(const EmfObject& slot) {
     st_.haveFont = true;
   }
   // A negative height is the em height; a positive one the cell height, which holds more.
-  int height = slot.height;
-  if (height > 0) height = -int(std::lround(height * font->cellToEm));
-  st_.fontSize = std::abs(MulDivRound(-height, 72, 2048));
+  double height = slot.height;
+  if (height > 0) height = -std::round(height * font->cellToEm);
+  st_.fontSize = std::min(std::abs(std::round(-height * 72 / 2048)), 100000.0);
   st_.underline = slot.underline;
   st_.strikeOut = slot.strikeOut;
 }
@@ -252,7 +251,7 @@ void TPdfTranslator::LineAttributes() {
   doc_.Emit(s);
 }
 
-void TPdfTranslator::Shape(bool ellipse, int l, int t, int r, int b) {
+void TPdfTranslator::Shape(bool ellipse, double l, double t, double r, double b) {
   bool stroke = st_.penStyle != PS_NULL, fill = st_.brushStyle != BS_NULL;
   if (!stroke && !fill) return;
   if (stroke) LineAttributes();
@@ -376,7 +375,7 @@ void TPdfTranslator::Image(const ENHMETARECORD* r) {
   auto* xobjects = static_cast<TPdfDictValue*>(doc_.resources()->Find("XObject"));
   if (!xobjects->Find(name)) xobjects->AddRef(name, image);
   double H = doc_.pageHeight();
-  doc_.Emit(std::string("q") + kCrLf + R(sb.cxDest / k) + " 0 0 " + R(-sb.cyDest / k) + " " +
+  doc_.Emit(std::string("q") + kCrLf + R(sb.cxDest / k) + " 0 0 " + R(-double(sb.cyDest) / k) + " " +
             R(x0 / k) + " " + R(H - y0 / k) + " cm" + kCrLf + "/" + name + " Do" + kCrLf + "Q" +
             kCrLf);
 }

@@ -24,11 +24,11 @@ struct PdfDrawState {
   bool underline = false, strikeOut = false;
   uint32_t textColour = 0;
   uint32_t bkColour = 0, bkMode = 0, textAlign = 0;  // recorded, not used
-  int offsetX = 0, offsetY = 0;
-  std::vector<std::pair<int, int>> savedOffsets;
+  double offsetX = 0, offsetY = 0;
+  std::vector<std::pair<double, double>> savedOffsets;
   bool haveFont = false;     // a font was selected since the page began
   bool havePoint = false;    // the current point, set by a move or a line
-  int pointX = 0, pointY = 0;
+  double pointX = 0, pointY = 0;
 };
 
 // A metafile handle's object as the translation keeps it.
@@ -56,7 +56,7 @@ class TPdfTranslator {
   void Select(uint32_t index);
   void SelectFont(const EmfObject& slot);
   void LineAttributes();
-  void Shape(bool ellipse, int l, int t, int r, int b);
+  void Shape(bool ellipse, double l, double t, double r, double b);
   void Text(const win::ENHMETARECORD* record);
   void Image(const win::ENHMETARECORD* record);
   std::string P(double x, double y) const;  // a metafile point as PDF coordinates

@@ -1,6 +1,7 @@
 // Playback: each record becomes the same GDI call on the target DC, the picture frame mapped
 // onto the target rectangle. Objects the metafile creates live in its own handle table and are
 // deleted when playback ends; the target's selections, colours and clip are restored.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -75,7 +76,15 @@ class Player {
         break;
       }
       case EMR_RECTANGLE: case EMR_ELLIPSE: case EMR_INTERSECTCLIPRECT: {
-        RECT b = Map(Field<RectRecord>(r).box);
+        RectL box = Field<RectRecord>(r).box;
+        RECT b = Map(box);
+        if (r->iType == EMR_RECTANGLE && NullPen() && box.right > box.left && box.bottom > box.top) {
+          // Without a pen a rectangle covers its box less the last unit: that area scaled, as a
+          // fill, rather than one device pixel less of the scaled box.
+          RECT area{X(box.left), Y(box.top), X(box.right - 1), Y(box.bottom - 1)};
+          FillRect(hdc_, &area, HBRUSH(GetCurrentObject(hdc_, OBJ_BRUSH)));
+          break;
+        }
         if (r->iType == EMR_RECTANGLE) Rectangle(hdc_, b.left, b.top, b.right, b.bottom);
         if (r->iType == EMR_ELLIPSE) Ellipse(hdc_, b.left, b.top, b.right, b.bottom);
         if (r->iType == EMR_INTERSECTCLIPRECT) IntersectClipRect(hdc_, b.left, b.top, b.right, b.bottom);
@@ -113,11 +122,19 @@ class Player {
   }
 
  private:
-  int X(double x) const { return int(std::lround(x * ax_ + bx_)); }
-  int Y(double y) const { return int(std::lround(y * ay_ + by_)); }
+  // Coordinates stay within a range every drawing call handles, whatever the record says.
+  static int Clamp(double v) { return int(std::lround(std::clamp(v, -1e8, 1e8))); }
+  int X(double x) const { return Clamp(x * ax_ + bx_); }
+  int Y(double y) const { return Clamp(y * ay_ + by_); }
   POINT Map(PointL p) const { return {X(p.x), Y(p.y)}; }
   RECT Map(RectL r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
   int Width(int w) const { return w <= 0 ? w : std::max(1, int(std::lround(w * std::abs(ax_)))); }
+
+  bool NullPen() const {
+    LOGPEN lp;
+    HGDIOBJ pen = GetCurrentObject(hdc_, OBJ_PEN);
+    return pen && GetObject(pen, sizeof lp, &lp) && lp.lopnStyle == PS_NULL;
+  }
 
   void Put(uint32_t index, HGDIOBJ o) {
     if (table_[index]) DeleteObject(table_[index]);
@@ -130,9 +147,10 @@ class Player {
     memcpy(&handle, reinterpret_cast<const uint8_t*>(r) + 8, 4);
     memcpy(&w, reinterpret_cast<const uint8_t*>(r) + 12, sizeof w);
     LOGFONT lf;
-    lf.lfHeight = LONG(std::lround(w.height * std::abs(ay_)));
+    // Heights past any page are cut: glyphs that large would only exhaust memory.
+    lf.lfHeight = LONG(std::lround(std::clamp(w.height * std::abs(ay_), -16384.0, 16384.0)));
     if (w.height != 0 && lf.lfHeight == 0) lf.lfHeight = w.height < 0 ? -1 : 1;
-    lf.lfWidth = LONG(std::lround(w.width * std::abs(ax_)));
+    lf.lfWidth = LONG(std::lround(std::clamp(w.width * std::abs(ax_), -16384.0, 16384.0)));
     lf.lfEscapement = w.escapement;
     lf.lfOrientation = w.orientation;
     lf.lfWeight = w.weight;

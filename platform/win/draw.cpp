@@ -331,10 +331,20 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
   uint32_t srcBk = sdc ? PixelOf(sdc->st.bk) & 0xFFFFFF : 0;
   uint32_t dstText = PixelOf(ddc->st.text) & 0xFFFFFF, dstBk = PixelOf(ddc->st.bk) & 0xFFFFFF;
   int aw = std::abs(w), ah = std::abs(h);
-  for (int j = 0; j < ah; j++) {
+  // Only the rows and columns that land on the surface are visited, however large the blit.
+  auto span = [](int origin, bool reversed, int count, int limit, int* first, int* last) {
+    int64_t a = reversed ? int64_t(origin) - limit : -int64_t(origin);
+    int64_t b = reversed ? int64_t(origin) : int64_t(limit) - origin;
+    *first = int(std::clamp<int64_t>(a, 0, count));
+    *last = int(std::clamp<int64_t>(b, 0, count));
+  };
+  int jFirst, jLast, iFirst, iLast;
+  span(dy0, h < 0, ah, dp.height, &jFirst, &jLast);
+  span(dx0, w < 0, aw, dp.width, &iFirst, &iLast);
+  for (int j = jFirst; j < jLast; j++) {
     int py = dy0 + (h < 0 ? -j - 1 : j);
     if (py < 0 || py >= dp.height) continue;
-    for (int i = 0; i < aw; i++) {
+    for (int i = iFirst; i < iLast; i++) {
       int px = dx0 + (w < 0 ? -i - 1 : i);
       if (px < 0 || px >= dp.width || !cairo_region_contains_point(dt.clip, px, py)) continue;
       uint32_t* d = dp.at(px, py);
@@ -439,7 +449,9 @@ static void StrokeLine(cairo_t* cr, DeviceContext& dc, POINT a, POINT b) {
   int width = std::max(1, MapLength(ScaleX(dc.st), int(pen->pen.lopnWidth.x)));
   SetSource(cr, dc.st.rop2 == R2_BLACK ? 0 : dc.st.rop2 == R2_WHITE ? 0xFFFFFF
                 : dc.st.rop2 == R2_NOT ? 0xFFFFFF : pen->pen.lopnColor);
-  if (width == 1) {
+  // Pixel by pixel only within reach: a line far off the surface is left to cairo's clipping.
+  auto near = [](POINT p) { return std::abs(p.x) < (1 << 15) && std::abs(p.y) < (1 << 15); };
+  if (width == 1 && near(a) && near(b)) {
     ThinLinePath(cr, a, b, pen->pen.lopnStyle);
     cairo_fill(cr);
     return;
