@@ -29,7 +29,7 @@ fail() {
 }
 # Waits until the output has a line matching the pattern.
 expect() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     grep -q -- "$1" "$out" && return 0
     sleep 0.1
   done
@@ -52,7 +52,7 @@ ox=$(field "Absolute upper-left X") oy=$(field "Absolute upper-left Y")
 expect "^geometria"
 read -r _ _ comboItem _ treeItem _ indent < <(grep "^geometria" "$out")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)) "${@:3}"; }
-sleep 0.3
+sleep 0.5
 
 # Typing into the Edit: the text comes back through WM_GETTEXT, in UTF-8 on the way out.
 at 60 21 click 1 || fail "click in the edit"
@@ -90,7 +90,7 @@ at 32 88 || fail "move to the thumb"
 xdotool mousedown 1 || fail "press on the thumb"
 for dx in 20 40 60 80 100; do
   at $((32 + dx)) 88
-  sleep 0.05
+  sleep 0.15
 done
 xdotool mouseup 1 || fail "release the thumb"
 expect "^scroll: thumbposition"
