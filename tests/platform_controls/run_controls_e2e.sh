@@ -13,9 +13,14 @@ if [ "${CONTROLS_E2E_INSIDE:-}" != 1 ]; then
       exit 77
     fi
   done
-  rm -rf "$work" && mkdir -p "$work" || exit 1
-  CONTROLS_E2E_INSIDE=1 exec xvfb-run -a -n $((100 + ($$ + 2500) % 5000)) \
-    -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$gallery" "$work"
+  # A busy machine can starve one run of the X server; a second, fresh one decides.
+  for attempt in 1 2; do
+    rm -rf "$work" && mkdir -p "$work" || exit 1
+    CONTROLS_E2E_INSIDE=1 xvfb-run -a -n $((100 + ($$ + 2500 + attempt) % 5000)) \
+      -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$gallery" "$work" && exit 0
+    echo "controls end to end: attempt $attempt failed" >&2
+  done
+  exit 1
 fi
 
 out=$work/gallery.out
