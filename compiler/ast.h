@@ -55,6 +55,26 @@ struct Expr {
   ExprPtr left;
   std::vector<ExprPtr> kids;
   std::vector<std::string> params;
+
+  Expr() = default;
+  Expr(const Expr&) = delete;
+  Expr& operator=(const Expr&) = delete;
+  // Frees the subtrees with a list of its own: a chain of 100,000 operators would
+  // otherwise recurse once per term.
+  ~Expr() {
+    std::vector<ExprPtr> pending;
+    auto take = [&](Expr& e) {
+      if (e.left) pending.push_back(std::move(e.left));
+      for (auto& k : e.kids)
+        if (k) pending.push_back(std::move(k));
+    };
+    take(*this);
+    while (!pending.empty()) {
+      ExprPtr e = std::move(pending.back());
+      pending.pop_back();
+      take(*e);
+    }
+  }
 };
 
 inline ExprPtr makeExpr(ExprKind kind, SourcePos pos) {

@@ -17,7 +17,7 @@ void ModuleCompiler::classDeclaration() {
     cls.parent = p.next().text;
   }
   if (!p.atEol()) return p.errorHere("unexpected '" + p.peek().text + "'");
-  cls.staticIndex = ++staticCount_;
+  cls.staticIndex = newStatic(cls.pos);
   int scope = 0;
   while (true) {
     p.skipToEol();

@@ -25,7 +25,13 @@ std::optional<Module> compileModule(const std::string& path, const std::string& 
 std::string preprocessToText(const std::string& path, const std::string& text,
                              const CompileOptions& options, Diagnostics& diag);
 
-// Reads a file from disk (the usual FileReader).
+// The largest source or header read.
+constexpr size_t kMaxSourceBytes = 16u << 20;
+
+// Reads a source file from disk: only a regular file of at most kMaxSourceBytes;
+// why says what was wrong.
+bool readSourceFile(const std::string& path, std::string& bytes, std::string* why);
+// The same, as the usual FileReader.
 bool readFile(const std::string& path, std::string& bytes);
 
 }  // namespace tarn::compiler

@@ -15,26 +15,35 @@ struct SourcePos {
 struct Diagnostic {
   SourcePos pos;
   std::string message;
+  bool warning = false;
 };
 
 class Diagnostics {
  public:
   static constexpr size_t kMaxErrors = 50;
 
-  int addFile(const std::string& path) {
+  // includedAt: where the file was included (line 0 for the main file).
+  int addFile(const std::string& path, SourcePos includedAt = {-1, 0, 0}) {
     files.push_back(path);
+    includes.push_back(includedAt);
     return int(files.size()) - 1;
   }
   void error(SourcePos pos, std::string message) {
     if (errors.size() < kMaxErrors) errors.push_back({pos, std::move(message)});
     ++count;
   }
+  // Reported with the errors; does not make the compilation fail.
+  void warning(SourcePos pos, std::string message) {
+    if (errors.size() < kMaxErrors) errors.push_back({pos, std::move(message), true});
+  }
   bool failed() const { return count > 0; }
   bool full() const { return errors.size() >= kMaxErrors; }
-  // One line per error: file:line:col: message
+  // One line per error, in source order (an included file's errors at its #include):
+  // file:line:col: message
   std::string format() const;
 
   std::vector<std::string> files;
+  std::vector<SourcePos> includes;  // per file: the #include that read it
   std::vector<Diagnostic> errors;
   size_t count = 0;
 };

@@ -59,16 +59,16 @@ void ModuleCompiler::forEachNext() {
   fn_->controls.pop_back();
 }
 
-// v:__enumIndex(), v:__enumValue() and v:__enumBase() of an open FOR EACH's variable.
-bool ModuleCompiler::emitEnumeratorSend(const Expr& e) {
+// v:__enumIndex(), v:__enumValue() and v:__enumBase() of an open FOR EACH's variable:
+// true when e is one; generate emits it.
+bool ModuleCompiler::emitEnumeratorSend(const Expr& e, bool generate) {
   if (!fn_ || !e.left || e.left->kind != ExprKind::Name || !e.kids.empty()) return false;
   for (size_t i = fn_->controls.size(); i-- > 0;) {
     const Control& c = fn_->controls[i];
     if (c.type != Control::ForEach || c.eachVar != e.left->text) continue;
-    if (e.text == "__ENUMINDEX") emitExpr(*c.eachIndex);
-    else if (e.text == "__ENUMBASE") emitExpr(*c.eachBase);
-    else if (e.text == "__ENUMVALUE") emitExpr(*e.left);
-    else return false;
+    if (e.text != "__ENUMINDEX" && e.text != "__ENUMBASE" && e.text != "__ENUMVALUE") return false;
+    if (!generate) return true;
+    emitExpr(e.text == "__ENUMINDEX" ? *c.eachIndex : e.text == "__ENUMBASE" ? *c.eachBase : *e.left);
     return true;
   }
   return false;

@@ -212,7 +212,7 @@ void ModuleCompiler::emitArg(const Expr* a) {
 }
 
 void ModuleCompiler::emitArgs(const std::vector<ExprPtr>& args) {
-  if (args.size() > 65535) p_.error({}, "too many arguments");
+  if (args.size() > 65535) return p_.error(args[65535] ? args[65535]->pos : SourcePos{}, "more than 65,535 arguments");
   for (const auto& a : args) emitArg(a.get());
 }
 
@@ -319,13 +319,22 @@ void ModuleCompiler::emitCall(const Expr& e, bool keep) {
   emitOp(keep ? OP_CALL : OP_DO, int(e.kids.size()));
 }
 
-void ModuleCompiler::emitSend(const Expr& e) {
-  if (emitEnumeratorSend(e)) return;
-  emitOp(OP_PUSH_SYMBOL, publicRecord(e.text));
-  if (e.left) emitExpr(*e.left);
+// o:a:b:c: the messages' symbols outermost first, then the receiver, then each
+// level's arguments and SEND, without recursing once per message.
+void ModuleCompiler::emitSend(const Expr& top) {
+  std::vector<const Expr*> spine;
+  const Expr* e = &top;
+  for (; e && e->kind == ExprKind::Send && !emitEnumeratorSend(*e, false); e = e->left.get())
+    spine.push_back(e);
+  if (spine.empty()) return (void)emitEnumeratorSend(top, true);
+  for (const Expr* s : spine) emitOp(OP_PUSH_SYMBOL, publicRecord(s->text));
+  const Expr* receiver = spine.back()->left.get();
+  if (receiver) emitExpr(*receiver);
   else emit(OP_PUSH_WITH_OBJECT);
-  emitArgs(e.kids);
-  emitOp(OP_SEND, int(e.kids.size()));
+  for (size_t i = spine.size(); i-- > 0;) {
+    emitArgs(spine[i]->kids);
+    emitOp(OP_SEND, int(spine[i]->kids.size()));
+  }
 }
 
 void ModuleCompiler::emitIndex(const Expr& e) {
@@ -443,8 +452,37 @@ void ModuleCompiler::emitStatementExpr(const Expr& e) {
   }
 }
 
+// Left-deep chains of binary operators (1 + 1 + ...): the leftmost operand, then each
+// right operand and its operator, without recursing once per term.
+void ModuleCompiler::emitBinaryChain(const Expr& top) {
+  std::vector<const Expr*> spine;
+  for (const Expr* e = &top; e->kind == ExprKind::Binary || e->kind == ExprKind::And ||
+                             e->kind == ExprKind::Or;
+       e = e->left.get())
+    spine.push_back(e);
+  emitExpr(*spine.back()->left);
+  for (size_t i = spine.size(); i-- > 0;) {
+    const Expr& e = *spine[i];
+    if (e.kind == ExprKind::Binary) {
+      emitExpr(*e.kids[0]);
+      emit(binaryOpcode(e.op));
+      continue;
+    }
+    size_t j = emitJump(e.kind == ExprKind::And ? OP_JUMP_FALSE_KEEP : OP_JUMP_TRUE_KEEP);
+    emitExpr(*e.kids[0]);
+    patchJump(j, here(), e.pos);
+  }
+}
+
 void ModuleCompiler::emitExpr(const Expr& e) {
   if (p_.failed()) return;
+  // what is not a chain still recurses once per level: bound it with a clear error
+  if (emitDepth_ >= kMaxEmitDepth) return p_.error(e.pos, "expression too deeply nested");
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(++v) {}
+    ~Depth() { --d; }
+  } depth(emitDepth_);
   switch (e.kind) {
     case ExprKind::Nil: return emit(OP_PUSH_NIL);
     case ExprKind::Number: return emitNumber(e);
@@ -468,10 +506,7 @@ void ModuleCompiler::emitExpr(const Expr& e) {
     case ExprKind::Send: return emitSend(e);
     case ExprKind::Alias: return emitAlias(e);
     case ExprKind::Assign: return emitAssign(e, true);
-    case ExprKind::Binary:
-      emitExpr(*e.left);
-      emitExpr(*e.kids[0]);
-      return emit(binaryOpcode(e.op));
+    case ExprKind::Binary: return emitBinaryChain(e);
     case ExprKind::Negate:
       emitExpr(*e.left);
       return emit(OP_NEGATE);
@@ -479,12 +514,7 @@ void ModuleCompiler::emitExpr(const Expr& e) {
       emitExpr(*e.left);
       return emit(OP_NOT);
     case ExprKind::And:
-    case ExprKind::Or: {
-      emitExpr(*e.left);
-      size_t j = emitJump(e.kind == ExprKind::And ? OP_JUMP_FALSE_KEEP : OP_JUMP_TRUE_KEEP);
-      emitExpr(*e.kids[0]);
-      return patchJump(j, here(), e.pos);
-    }
+    case ExprKind::Or: return emitBinaryChain(e);
     case ExprKind::IncDec: return emitIncDec(e, true);
     case ExprKind::Self: return emitSelf();
     case ExprKind::Super: return emit(OP_PUSH_SUPER);

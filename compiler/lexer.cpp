@@ -9,6 +9,8 @@
 namespace tarn::compiler {
 namespace {
 
+constexpr size_t kMaxNameChars = 255;  // names count to 58 characters; longer is a mistake
+
 bool isIdentStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
 bool isIdentChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
@@ -177,6 +179,7 @@ class Lexer {
     size_t s = i_;
     while (i_ < src_.size() && isIdentChar((unsigned char)src_[i_])) ++i_;
     std::string_view raw = src_.substr(s, i_ - s);
+    if (raw.size() > kMaxNameChars) diag_.error(p, "name longer than 255 characters");
     std::string up = upper(raw);
     if (statementStart() && up == "NOTE") return skipToLineEnd();
     if (statementStart() && up == "TEXT" && blankToLineEnd()) return textBlock(p);

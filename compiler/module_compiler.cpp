@@ -31,6 +31,11 @@ ModuleCompiler::ModuleCompiler(const std::string& path, const TokenList& tokens,
 // --- name records ----------------------------------------------------------------
 
 int ModuleCompiler::addRecord(const std::string& name, uint8_t kind) {
+  if (module_.records.size() > kMaxRecords) {  // record numbers are 16-bit operands
+    if (!tooManyNames_) p_.error(p_.peek().pos, "more than 65,535 names in one module");
+    tooManyNames_ = true;
+    return 0;
+  }
   module_.records.push_back({recordName(name), kind, -1});
   return int(module_.records.size()) - 1;
 }
@@ -240,6 +245,7 @@ void ModuleCompiler::beginFunction(const std::string& name, SourcePos pos) {
   functions_.emplace_back();
   fn_ = &functions_.back();
   fn_->name = rn;
+  fn_->pos = pos;
   fn_->record = -1;
   jumpTooLong_ = false;
   for (size_t i = 1; i < module_.records.size(); ++i) {
@@ -274,7 +280,7 @@ void ModuleCompiler::parseParams() {
     for (const Local& l : fn_->locals)
       if (l.name == t.text) p_.error(t.pos, "duplicate parameter " + t.text);
     fn_->locals.push_back({t.text, int(fn_->locals.size()) + 1});
-    fn_->paramCount++;
+    if (++fn_->paramCount > 255) return p_.error(t.pos, "more than 255 parameters");
     typeClause();
     if (p_.acceptOp(",")) continue;
     if (p_.expectOp(")")) typeClause();  // the function's own type
@@ -299,11 +305,13 @@ void ModuleCompiler::endFunction() {
   Function& f = *fn_;
   int params = f.paramCount;
   if (f.parametersStatement > 0) {
-    if (f.paramCount > 0) diag_.error({}, "procedure " + f.name + " has both formal parameters and PARAMETERS");
+    if (f.paramCount > 0)
+      diag_.error(f.pos, "procedure " + f.name + " has both formal parameters and PARAMETERS");
     params = f.parametersStatement;
   }
   int locals = int(f.locals.size()) - f.paramCount;
-  if (params > 255 || locals > 255) diag_.error({}, "procedure " + f.name + " has too many locals");
+  if ((params > 255 || locals > 255) && !diag_.failed())  // the declarations say where
+    diag_.error(f.pos, "procedure " + f.name + " has more than 255 parameters or locals");
   Procedure proc;
   proc.name = f.name;
   proc.record = f.record;

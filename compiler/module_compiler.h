@@ -74,6 +74,7 @@ class ModuleCompiler {
   };
   struct Function {
     std::string name;  // record name
+    SourcePos pos;
     int record = 0;
     std::vector<Local> locals;  // parameters first
     int paramCount = 0;
@@ -120,6 +121,7 @@ class ModuleCompiler {
   void topLevel();
   void beginFunction(const std::string& recordName, SourcePos pos);
   void parseParams();
+  int newStatic(SourcePos pos);
   void typeClause();
   void endFunction();
   void statement();
@@ -140,7 +142,7 @@ class ModuleCompiler {
   void nextStatement();
   void forEachStatement();
   void forEachNext();
-  bool emitEnumeratorSend(const Expr& e);
+  bool emitEnumeratorSend(const Expr& e, bool generate);
   void switchStatement();
   void switchCase(bool otherwise);
   void endSwitch();
@@ -197,6 +199,7 @@ class ModuleCompiler {
   void emitSelf();
   void emitCall(const Expr& e, bool keep);
   void emitSend(const Expr& e);
+  void emitBinaryChain(const Expr& top);
   void emitIndex(const Expr& e);
   bool emitAliasedName(const Expr& a, const Expr& right, bool store);
   void emitAlias(const Expr& e);
@@ -233,6 +236,11 @@ class ModuleCompiler {
   bool inStaticInit_ = false;
   bool implicitMain_ = false;
   bool jumpTooLong_ = false;  // reported once per procedure
+  static constexpr int kMaxEmitDepth = 400;
+  static constexpr size_t kMaxRecords = 65535;   // names of one module
+  static constexpr int kMaxStatics = 65535;      // statics of one module
+  bool tooManyNames_ = false;
+  int emitDepth_ = 0;
 };
 
 }  // namespace tarn::compiler

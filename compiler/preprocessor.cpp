@@ -60,8 +60,8 @@ class Preprocessor {
   }
 
  private:
-  void file(const std::string& path, const std::string& text, int depth) {
-    int id = diag_.addFile(path);
+  void file(const std::string& path, const std::string& text, int depth, SourcePos at = {-1, 0, 0}) {
+    int id = diag_.addFile(path, at);
     TokenList toks = lexSource(sourceAsUtf8(text, opt_.charset), id, diag_);
     size_t i = 0;
     size_t condDepth = conds_.size();
@@ -240,7 +240,7 @@ class Preprocessor {
     for (const std::string& c : candidates) {
       if (opt_.reader && opt_.reader(c, bytes)) {
         if (included_) included_->push_back(c);
-        file(c, bytes, 0);
+        file(c, bytes, 0, {0, 1 << 30, 0});  // after the main file, in source order
         return;
       }
     }
@@ -273,11 +273,12 @@ class Preprocessor {
     for (const std::string& c : candidates) {
       if (opt_.reader && opt_.reader(c, bytes)) {
         if (included_) included_->push_back(c);
-        file(c, bytes, depth + 1);
+        file(c, bytes, depth + 1, line[0].pos);
         return;
       }
     }
-    if (const StandardHeader* h = standardHeader(name)) return file(h->name, h->text, depth + 1);
+    if (const StandardHeader* h = standardHeader(name))
+      return file(h->name, h->text, depth + 1, line[0].pos);
     diag_.error(line[2].pos, "cannot open include file \"" + name + "\"");
   }
 
@@ -285,7 +286,7 @@ class Preprocessor {
   void expandLine(const TokenList& line, int depth = 0) {
     TokenList toks;
     std::set<std::string> hidden;
-    if (depth == 0) defineTooLarge_ = false;
+    if (depth == 0) defineTooLarge_ = false, expandedDefine_ = false;
     expand(line, hidden, 0, toks);
     if (defineTooLarge_) return;
     if (depth == 0) ruleWork_ = 0;
@@ -326,7 +327,11 @@ class Preprocessor {
       const Token& t = in[i];
       if (defineTooLarge_) return;
       if (out.size() > kMaxDefineTokens) {  // defines that double at every level
-        if (!defineTooLarge_) diag_.error(t.pos, "#define expansion too large");
+        if (!defineTooLarge_)
+          diag_.error(t.pos, depth > 0 || expandedDefine_
+                                 ? "#define expansion too large"
+                                 : "statement too long (over " + std::to_string(kMaxDefineTokens) +
+                                       " tokens)");
         defineTooLarge_ = true;
         return;
       }
@@ -340,6 +345,7 @@ class Preprocessor {
         return;
       }
       const Define& d = it->second;
+      expandedDefine_ = true;
       TokenList body;
       if (!d.function) {
         body = d.body;
@@ -410,6 +416,7 @@ class Preprocessor {
   int includes_ = 0;
   size_t ruleWork_ = 0;  // tokens produced by rules for the current statement
   bool defineTooLarge_ = false;
+  bool expandedDefine_ = false;  // in the statement being expanded
 };
 
 }  // namespace

@@ -241,6 +241,7 @@ void ModuleCompiler::localDecl() {
     ExprPtr init;
     if (!declarator(dims, init, true)) return;
     fn_->locals.push_back({n.text, k});
+    if (int(fn_->locals.size()) - fn_->paramCount > 255) return p.error(n.pos, "more than 255 locals");
     if (!dims.empty()) {
       lineMark(n.pos);
       for (auto& d : dims) emitExpr(*d);
@@ -254,6 +255,15 @@ void ModuleCompiler::localDecl() {
   } while (p.acceptOp(","));
 }
 
+// The next static's number; past the module's limit an error at pos.
+int ModuleCompiler::newStatic(SourcePos pos) {
+  if (staticCount_ == kMaxStatics) {
+    p_.error(pos, "more than 65,535 statics in one module");
+    return kMaxStatics;
+  }
+  return ++staticCount_;
+}
+
 void ModuleCompiler::staticDecl(bool fileLevel) {
   Parser& p = p_;
   do {
@@ -262,7 +272,7 @@ void ModuleCompiler::staticDecl(bool fileLevel) {
     p.next();
     auto& table = fileLevel ? fileStatics_ : fn_->statics;
     if (table.count(n.text)) return p.error(n.pos, "static " + n.text + " is declared twice");
-    int k = ++staticCount_;
+    int k = newStatic(n.pos);
     std::vector<ExprPtr> dims;
     ExprPtr init;
     if (!declarator(dims, init, true)) return;
@@ -301,6 +311,7 @@ void ModuleCompiler::memvarDecl(uint8_t o, bool isParameters) {
     if (!declarator(e.dims, e.init, !isParameters)) return;
     entries.push_back(std::move(e));
   } while (p.acceptOp(","));
+  if (entries.size() > 255) return p.error(entries[255].pos, "more than 255 parameters");
   if (isParameters) {
     if (fn_->parametersStatement) return p.errorHere("PARAMETERS given twice");
     fn_->parametersStatement = int(entries.size());

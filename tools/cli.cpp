@@ -104,14 +104,14 @@ bool writeText(const std::string& path, const std::string& text) {
 
 std::optional<compiler::Module> compileFile(const std::string& path, const Options& o,
                                             std::vector<std::string>* included) {
-  std::string text;
-  if (!compiler::readFile(path, text)) {
-    std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
+  std::string text, why;
+  if (!compiler::readSourceFile(path, text, &why)) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
     return std::nullopt;
   }
   compiler::Diagnostics diag;
   auto m = compiler::compileModule(path, text, o.compile, diag, included);
-  if (!m) std::fputs(diag.format().c_str(), stderr);
+  std::fputs(diag.format().c_str(), stderr);  // the errors, or the warnings of a success
   return m;
 }
 
@@ -135,9 +135,9 @@ int compileCommand(Options& o) {
   int status = 0;
   if (o.preprocessOnly) {
     for (const std::string& in : o.inputs) {
-      std::string text;
-      if (!compiler::readFile(in, text)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", in.c_str());
+      std::string text, why;
+      if (!compiler::readSourceFile(in, text, &why)) {
+        std::fprintf(stderr, "%s: %s\n", in.c_str(), why.c_str());
         return 1;
       }
       compiler::Diagnostics diag;

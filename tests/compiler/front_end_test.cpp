@@ -363,3 +363,83 @@ TEST(Preprocessor, MalformedRulesAreReported) {
 
 }  // namespace
 }  // namespace tarn::compiler
+
+namespace tarn::compiler {
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Hostile sources: long chains compile without deep recursion; what the image
+// format cannot hold is refused, naming the limit, at its own line.
+TEST(HostileSources, LongChainsCompileAndLimitsAreNamed) {
+  // twice what used to overflow the stack under the sanitizers
+  auto chain = testing::compileText("PROCEDURE P()\n x := 1" + repeat("+1", 20000) + "\n y := .T." +
+                                    repeat(" .AND. .T.", 20000) + "\n ? o" +
+                                    repeat(":a", 20000) + "\n ? a" + repeat("[1]", 20000) + "\n");
+  EXPECT_TRUE(chain.module) << chain.errors();
+
+  std::string locals = "PROCEDURE P()\n LOCAL v0";
+  for (int i = 1; i < 256; ++i) locals += ", v" + std::to_string(i);
+  std::string params = "PROCEDURE P(a0";
+  for (int i = 1; i < 256; ++i) params += ", a" + std::to_string(i);
+  std::string statics;
+  for (int i = 0; i < 65536; ++i) statics += "STATIC s" + std::to_string(i) + "\n";
+  struct Case {
+    std::string source;
+    const char* error;
+  } cases[] = {
+      {locals + "\n", "t.prg:2:"},
+      {locals + "\n", "more than 255 locals"},
+      {params + ")\n", "t.prg:1:"},
+      {params + ")\n", "more than 255 parameters"},
+      {statics + "PROCEDURE P()\n", "t.prg:65536:8: more than 65,535 statics in one module"},
+      {"PROCEDURE P()\n ? a" + repeat("[1]", 100000) + "\n", "t.prg:2:262148: statement too long"},
+      {"CLASS " + std::string(60000, 'A') + "\nENDCLASS\n", "t.prg:1:7: name longer than 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    auto r = testing::compileText(c.source);
+    EXPECT_FALSE(r.module);
+    EXPECT_NE(r.errors().find(c.error), std::string::npos) << r.errors().substr(0, 300);
+  }
+}
+
+TEST(HostileSources, MoreNamesThanTheImageHoldsAreRefused) {
+  std::string src = "PROCEDURE P()\n";
+  for (int i = 0; i < 65536; ++i) src += " F" + std::to_string(i) + "()\n";
+  auto r = testing::compileText(src);
+  EXPECT_FALSE(r.module);
+  EXPECT_NE(r.errors().find("more than 65,535 names in one module"), std::string::npos);
+  // and the line numbers past 65,535 are warned about, once
+  EXPECT_NE(r.errors().find("t.prg:65536:2: warning: lines after 65,535"), std::string::npos);
+}
+
+TEST(HostileSources, ErrorsComeInSourceOrder) {
+  auto r = testing::compileText("PROCEDURE P()\n#include \"missing.ch\"\n #include \"bad.ch\"\n ? \"oops\n",
+                                {{"bad.ch", "\n ? \"unterminated\n"}});
+  std::string e = r.errors();
+  size_t missing = e.find("t.prg:2:10: cannot open include file"), inBad = e.find("bad.ch:2:4"),
+         later = e.find("t.prg:4:4");
+  ASSERT_NE(missing, std::string::npos) << e;
+  ASSERT_NE(inBad, std::string::npos) << e;
+  ASSERT_NE(later, std::string::npos) << e;
+  EXPECT_LT(missing, inBad);
+  EXPECT_LT(inBad, later);
+}
+
+TEST(HostileSources, OnlyRegularFilesOfBoundedSizeAreRead) {
+  std::string bytes, why;
+  EXPECT_FALSE(readSourceFile("/dev/zero", bytes, &why));
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(readSourceFile("/", bytes, &why));
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(readSourceFile("/nonexistent/x.prg", bytes, &why));
+  EXPECT_EQ(why, "cannot read the file");
+}
+
+}  // namespace
+}  // namespace tarn::compiler

@@ -1,5 +1,6 @@
 # tarn compile on a source with an error: exit code 1, a file:line:col
 # diagnostic, and no output file (not even a stale one).
+file(MAKE_DIRECTORY ${WORKDIR})
 set(out ${WORKDIR}/compile_test_output.cpp)
 file(WRITE ${out} "stale")
 execute_process(COMMAND ${TARN} compile ${PRG} -o ${out}

@@ -1,5 +1,5 @@
 // Old-style code: PUBLIC/PRIVATE/PARAMETERS, DO ... WITH, #command, arrays
-#include "dogfood_oldcode.ch"
+#include "old_style_memvars.ch"
 #define TAX_RATE 0.16
 #define Square(x) ((x) * (x))
 #xtranslate Twice(<v>) => (<v> + <v>)

@@ -3,8 +3,8 @@
 
 PROCEDURE Main()
    LOCAL nSlot := 0, nLock := Claim(@nSlot), cSlot := LTrim(Str(nSlot))
-   LOCAL cFile := "dogfood_people" + cSlot + ".csv", cCopy := "dogfood_copy" + cSlot + ".csv"
-   LOCAL cCopy2 := "dogfood_copy2_" + cSlot + ".csv"
+   LOCAL cFile := "csvtest_people" + cSlot + ".csv", cCopy := "csvtest_copy" + cSlot + ".csv"
+   LOCAL cCopy2 := "csvtest_copy2_" + cSlot + ".csv"
    LOCAL nH, aPeople, i, cBuf, nRead, cAll, aLines, aFields, nSum := 0, nSize
    aPeople := { { "Ana", 34, "Madrid" }, { "Luis", 28, "Sevilla" }, ;
                 { "Marta", 45, "Bilbao" }, { "Pep", 51, "Girona" } }
@@ -51,7 +51,7 @@ PROCEDURE Main()
    ? "rename:", FRename(cCopy, cCopy2), File(cCopy2)
    ? "erase:", FErase(cCopy2), FErase(cFile), File(cFile), FErase(cFile), FError()
    FClose(nLock)
-   FErase("dogfood_csv" + cSlot + ".lck")
+   FErase("csvtest_csv" + cSlot + ".lck")
    RETURN
 
 // A slot of file names no other run of this program is using (the run and its
@@ -59,7 +59,7 @@ PROCEDURE Main()
 STATIC FUNCTION Claim(nSlot)
    LOCAL cLock, nH
    FOR nSlot := 1 TO 50
-      cLock := "dogfood_csv" + LTrim(Str(nSlot)) + ".lck"
+      cLock := "csvtest_csv" + LTrim(Str(nSlot)) + ".lck"
       IF !File(cLock)
          FClose(FCreate(cLock))
       ENDIF
