@@ -1,0 +1,49 @@
+// TExplorerSheet: one collapsible group of an explorer bar.  Its window is the group's body;
+// the bar draws its header in the strip above it.
+#pragma once
+
+#include "gui/core/wincontrol.h"
+
+namespace tarn::gui {
+
+class TExplorerBar;
+
+class TExplorerSheet : public TWinControl {
+ public:
+  TExplorerSheet();
+  void Create(TOwnedObject* owner) override;
+  void Destroy() override;
+  void RegisterMethods(uint16_t cls) override;
+  void CreateParams(CreateParamsData* p) override;
+  bool CreateWnd() override;
+  void SetBounds(int l, int t, int w, int h) override;
+  void FontChanged() override;
+  void PaintOverlay(win::HDC dc) override;
+  win::LRESULT WMEraseBkgnd(win::WPARAM wParam, win::LPARAM lParam) override;
+
+  // Expands or collapses; the bar realigns.  With events, OnExpand or OnCollapse fires.
+  void SetExpanded(bool value, bool events);
+  void SetSpecial(bool value);
+  // The font the header and body are drawn with (bold for sheets made by the bar).
+  win::HFONT font() const;
+  void useBoldFont();
+  TExplorerBar* bar() const { return bar_.get(); }
+  win::HICON icon() const { return icon_; }
+  void setIcon(win::HICON icon);
+
+  bool special = false;
+  bool expanded = true;
+  int expandedHeight = 0;
+  int32_t fontColor = -9;  // COLOR_WINDOWTEXT; COLOR_HIGHLIGHTTEXT while Special
+  Event onCollapse, onExpand;
+
+ private:
+  void setExpandedValue(bool v) { SetExpanded(v, true); }
+  void refreshBar();
+
+  Weak<TExplorerBar> bar_;
+  win::HFONT boldFont_ = nullptr;
+  win::HICON icon_ = nullptr;
+};
+
+}  // namespace tarn::gui

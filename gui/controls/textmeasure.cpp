@@ -1,0 +1,26 @@
+#include "gui/controls/textmeasure.h"
+
+#include "gui/core/wincontrol.h"
+#include "platform/win.h"
+
+namespace tarn::gui {
+
+using namespace win;
+
+HFONT ControlFontOf(const TWinControl* control) {
+  if (control && control->hwnd)
+    if (auto f = reinterpret_cast<HFONT>(SendMessage(control->hwnd, WM_GETFONT, 0, 0))) return f;
+  return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+SIZE MeasureText(HFONT font, const std::string& text, UINT format) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), 0};
+  DrawText(dc, text.c_str(), int(text.size()), &r, format | DT_CALCRECT);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace tarn::gui
