@@ -250,27 +250,33 @@ int VisibleLines(HWND hwnd, const EditState& s) {
   return std::max(1, int(f.bottom - f.top) / LineHeight(s));
 }
 
+// The window scroll bars follow the view; they are redrawn with the frame, and only when
+// something they show changed.
+void SyncBar(HWND hwnd, int bar, int max, int page, int pos) {
+  SCROLLINFO old;
+  old.fMask = SIF_ALL;
+  GetScrollInfo(hwnd, bar, &old);
+  if (old.nMin == 0 && old.nMax == max && int(old.nPage) == page && old.nPos == pos) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = max;
+  si.nPage = UINT(page);
+  si.nPos = pos;
+  SetScrollInfo(hwnd, bar, &si, FALSE);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
 void SyncScrollBars(HWND hwnd, const EditState& s) {
   DWORD style = StyleOf(hwnd);
   if (!(style & ES_MULTILINE)) return;
   if (style & WS_VSCROLL) {
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = int(s.lines.size()) - 1;
-    si.nPage = UINT(VisibleLines(hwnd, s));
-    si.nPos = s.firstLine;
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    SyncBar(hwnd, SB_VERT, int(s.lines.size()) - 1, VisibleLines(hwnd, s), s.firstLine);
   }
   if (style & WS_HSCROLL) {
     RECT f = FormatRect(hwnd, s);
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(int(f.right - f.left), s.scrollX + int(f.right - f.left)) + 100;
-    si.nPage = UINT(f.right - f.left);
-    si.nPos = s.scrollX;
-    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    int width = int(f.right - f.left);
+    SyncBar(hwnd, SB_HORZ, std::max(width, s.scrollX + width) + 100, width, s.scrollX);
   }
 }
 
@@ -383,15 +389,15 @@ void SetSelection(HWND hwnd, EditState& s, int anchor, int caret) {
   Redraw(hwnd);
 }
 
-bool FitsWithoutScrolling(HWND hwnd, const EditState& s, const std::string& text) {
+// A single-line edit without ES_AUTOHSCROLL takes no more text than it can show.
+bool FitsWithoutScrolling(HWND hwnd, const EditState& s, int lo, int hi, const std::string& ins) {
   DWORD style = StyleOf(hwnd);
   if ((style & ES_MULTILINE) || (style & ES_AUTOHSCROLL)) return true;
-  EditState probe;
-  probe.font = s.font;
-  probe.password = s.password;
-  probe.text = text;
+  const FontMetrics& m = Metrics(s);
+  double w = Width(s, 0, Len(s)) - Width(s, lo, hi);
+  for (char c : ins) w += m.advance[uint8_t(s.password ? s.password : c)];
   RECT f = FormatRect(hwnd, s);
-  return Width(probe, 0, Len(probe)) <= f.right - f.left;
+  return w <= f.right - f.left;
 }
 
 // Replaces the selection; false when nothing could change.
@@ -407,9 +413,7 @@ bool Replace(HWND hwnd, EditState& s, std::string ins, bool recordUndo = true) {
     if (cut) NotifyCommand(hwnd, EN_MAXTEXT);
     return false;
   }
-  std::string next = s.text;
-  next.replace(size_t(lo), size_t(hi - lo), ins);
-  if (!FitsWithoutScrolling(hwnd, s, next)) {
+  if (!FitsWithoutScrolling(hwnd, s, lo, hi, ins)) {
     NotifyCommand(hwnd, EN_MAXTEXT);
     return false;
   }
@@ -422,7 +426,7 @@ bool Replace(HWND hwnd, EditState& s, std::string ins, bool recordUndo = true) {
       u = Undo{true, lo, s.text.substr(size_t(lo), size_t(hi - lo)), ins};
     }
   }
-  s.text.swap(next);
+  s.text.replace(size_t(lo), size_t(hi - lo), ins);
   s.anchor = s.caret = lo + int(ins.size());
   s.modified = true;
   s.caretOn = true;

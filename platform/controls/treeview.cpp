@@ -21,6 +21,8 @@ namespace tarn::win {
 namespace {
 
 constexpr UINT_PTR kEditTimer = 1;
+// Posted to itself after insertions, so that a burst of them updates the scroll bar once.
+constexpr UINT kUpdateScroll = 0x11F0;
 constexpr int kDefaultIndent = 19;
 constexpr int kCheckBox = 13;
 
@@ -60,6 +62,7 @@ struct TreeState {
   bool leftPressed = false;
   std::vector<Node*> rows;  // visible items in order, rebuilt when dirty
   bool rowsDirty = true;
+  bool scrollPending = false;
 };
 
 StateTable<TreeState>& States() {
@@ -987,9 +990,16 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_INSERTITEM: {
       HTREEITEM h = Insert(hwnd, s, reinterpret_cast<const TVINSERTSTRUCT*>(lParam));
-      if (h) UpdateScroll(hwnd, s);
+      if (h && !s.scrollPending) {
+        s.scrollPending = true;
+        PostMessage(hwnd, kUpdateScroll, 0, 0);
+      }
       return LRESULT(HandleValue(h));
     }
+    case kUpdateScroll:
+      s.scrollPending = false;
+      UpdateScroll(hwnd, s);
+      return 0;
     case TVM_DELETEITEM:
       return Delete(hwnd, s, HandleFrom<HTREEITEM>(uintptr_t(lParam))) ? TRUE : FALSE;
     case TVM_EXPAND: {
