@@ -15,6 +15,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   cups cups-client  # a private CUPS server for the spooler tests
   qpdf poppler-utils mupdf-tools emf2svg  # independent PDF and EMF readers for the PDF tests
   libjpeg62-turbo-dev libgif-dev  # JPEG and GIF pictures
+  python3-dbfread python3-dbf libdbd-xbase-perl  # independent DBF, DBT and NTX readers for the database tests
+  libsqlite3-dev  # the database benchmark's reference
   )
 
 JOBS=$(nproc 2>/dev/null || echo 2)

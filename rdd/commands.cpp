@@ -80,9 +80,7 @@ uint16_t DbUseArea() {
 }
 
 uint16_t DbCloseArea() {
-  closeArea(currentAreaNumber());
-  ReturnNil();
-  return 0;
+  return finish(closeArea(currentAreaNumber()));
 }
 
 uint16_t DbCloseAll() {

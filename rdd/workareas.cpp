@@ -151,10 +151,19 @@ void startDatabase() {
 }
 
 void closeDatabase() {
-  if (!areas.started) return;
+  // a fatal error while the areas are closed (a key that cannot be evaluated) ends the
+  // program from in here: the files are left as they are
+  static bool closing = false;
+  if (!areas.started || closing) return;
+  closing = true;
+  // the program ends: a block still running in an area never returns to it
+  for (uint16_t i = 1; i <= kMaxAreas; ++i) {
+    if (areas.table[i]) areas.table[i]->busy = 0;
+  }
   closeAllAreas();
   releaseAllDrivers();
   areas.started = false;
+  closing = false;
 }
 
 struct Install {
@@ -200,7 +209,9 @@ uint16_t areaOfAlias(const char* text, size_t length) {
 
 uint16_t evalInArea(WorkArea* area, const Item* block) {
   uint16_t previous = selectArea(area->areaNumber);
+  ++area->busy;
   uint16_t r = EvalBlock0(block);
+  --area->busy;
   selectArea(previous);
   return r;
 }
@@ -208,6 +219,17 @@ uint16_t evalInArea(WorkArea* area, const Item* block) {
 uint16_t closeArea(uint16_t n) {
   WorkArea* a = areaAt(n);
   if (!a) return 0;
+  if (a->busy) {
+    // a filter, key or event block of this area may not close it under its own feet
+    ErrorInfo e;
+    e.severity = SEVERITY_ERROR;
+    e.genCode = 30;
+    e.subCode = 2020;
+    e.subsystem = "DBCMD";
+    e.operation = "DBCLOSEAREA";
+    uint16_t r = RaiseErrorNoArgs(&e);
+    return r == STATUS_UNWIND ? r : 2;
+  }
   uint16_t r = SELF(a, close);
   uint16_t r2 = SELF(a, release);
   return r ? r : r2;

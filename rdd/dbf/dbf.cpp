@@ -701,7 +701,14 @@ uint16_t open(WorkArea* w, const OpenInfo* info) {
   uint16_t flags = uint16_t((a->readOnly ? 0 : OPEN_READWRITE) | (a->shared ? 0 : OPEN_EXCLUSIVE));
   uint16_t r = openFile(a, info->fileName, ".dbf", flags, 1001, &a->file, &a->fileName);
   if (r == 0) r = readStructure(a);
-  if (r == 0 && a->hasMemo) {
+  if (r == 0 && a->hasMemo && a->header.version == kVersionPlain) {
+    // memo fields in a table that does not say it has a memo file: use the file when it
+    // is there, never drop the memos silently
+    std::string memoName = findFileCaseless(tableFileName(memoNameOf(a->fileName).c_str(), ".dbt", true));
+    a->memo = OpenWithDefaults(memoName.c_str(), ".dbt", uint16_t(flags | OPEN_FORCE_EXT), nullptr, nullptr);
+    if (a->memo == kNoFile) r = corrupt(a, kSubMemoMissing);
+    else a->memoName = memoName;
+  } else if (r == 0 && a->hasMemo) {
     std::string memoName = memoNameOf(a->fileName);
     r = openFile(a, memoName, ".dbt", uint16_t(flags | OPEN_FORCE_EXT), 1002, &a->memo, &a->memoName);
   }
@@ -1010,7 +1017,10 @@ uint16_t recount(DbfArea* a) {
 
 void fireEvent(DbfArea* a, int n) {
   Item* e = a->events[n - 1];
-  if (e && isBlock(*e)) EvalBlock0(e);
+  if (!e || !isBlock(*e)) return;
+  ++a->busy;
+  EvalBlock0(e);
+  --a->busy;
 }
 
 }  // namespace dbf

@@ -18,6 +18,7 @@
 #include "rdd/ntx/ntx.h"
 #include "rdd/ntx/order.h"
 #include "rdd/registry.h"
+#include "vm/interp.h"
 #include "vm/native.h"
 #include "vm/stack.h"
 #include "vm/string.h"
@@ -226,9 +227,81 @@ std::string baseName(const std::string& file) {
   return n;
 }
 
+// Key and FOR expressions read from an index file are outside input: they may read
+// fields and call the pure functions keys are made of, nothing that changes state.
+bool safeExpression(const std::string& text) {
+  static const char* const kPure[] = {
+      "ABS", "ALLTRIM", "ASC", "AT", "CHR", "CMONTH", "CTOD", "DAY", "DELETED", "DESCEND",
+      "DOW", "DTOC", "DTOS", "EMPTY", "IF", "IIF", "INT", "ISALPHA", "ISDIGIT", "ISLOWER",
+      "ISUPPER", "LEFT", "LEN", "LOWER", "LTRIM", "MAX", "MIN", "MOD", "MONTH", "PADC", "PADL",
+      "PADR", "RAT", "RECNO", "REPLICATE", "RIGHT", "ROUND", "RTRIM", "SPACE", "STOD", "STR",
+      "STRTRAN", "STRZERO", "STUFF", "SUBSTR", "TRANSFORM", "TRIM", "UPPER", "VAL", "YEAR"};
+  for (char c : text) {
+    if (c == '&' || c == '{' || c == '}' || c == ':' || c == ';') return false;
+  }
+  if (text.find("++") != std::string::npos || text.find("--") != std::string::npos) return false;
+  for (size_t i = 0; i < text.size();) {
+    char c = text[i];
+    bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (c == '"' || c == '\'' || c == '[') {
+      char close = c == '[' ? ']' : c;
+      size_t end = text.find(close, i + 1);
+      if (end == std::string::npos) return false;
+      i = end + 1;
+      continue;
+    }
+    if (!start) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    std::string word;
+    while (j < text.size() && ((text[j] >= 'A' && text[j] <= 'Z') || (text[j] >= 'a' && text[j] <= 'z') ||
+                               (text[j] >= '0' && text[j] <= '9') || text[j] == '_')) {
+      char u = text[j] >= 'a' && text[j] <= 'z' ? char(text[j] - 'a' + 'A') : text[j];
+      word += u;
+      ++j;
+    }
+    size_t k = j;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k < text.size() && text[k] == '(') {
+      bool pure = false;
+      for (const char* f : kPure) {
+        std::string name = f;
+        // names may be written down to four letters
+        pure = pure || word == name || (word.size() >= 4 && word.size() < name.size() &&
+                                        name.compare(0, word.size(), word) == 0);
+      }
+      if (!pure) return false;
+    }
+    i = j;
+  }
+  return true;
+}
+
 bool compileInto(DbfArea* a, const std::string& text, Item** holder) {
   if (SELF(a, compile, text.c_str()) != 0 || !isBlock(*a->result)) return false;
   *holder = newHolder(a->result);
+  return true;
+}
+
+// Evaluates a block with errors suppressed (as TYPE() does): a failure answers false
+// instead of reaching the error block.
+bool trial(DbfArea* a, const Item* block, Item* out) {
+  Item* savedTop = evalStack.top;
+  Item savedReturn = *returnSlot();
+  uint16_t flags = vm.vmFlags;
+  vm.vmFlags |= VMF_SUPPRESS;
+  uint16_t r = evalInArea(a, block);
+  vm.vmFlags = flags;
+  if (r != 0) {
+    evalStack.top = savedTop;
+    *returnSlot() = savedReturn;
+    vm.status = 0;
+    return false;
+  }
+  *out = *returnSlot();
+  *returnSlot() = savedReturn;
   return true;
 }
 
@@ -262,9 +335,18 @@ bool readOrderHeader(DbfArea* a, Order& o) {
   o.forText = bounded(h.forExpr, 256);
   std::string tag = bounded(h.tag, 10);
   o.name = tag.empty() ? baseName(o.fileName) : tag;
-  if (o.keyText.empty() || !compileInto(a, o.keyText, &o.keyBlock)) return false;
+  if (o.keyText.empty() || !safeExpression(o.keyText) || !safeExpression(o.forText)) return false;
+  if (!compileInto(a, o.keyText, &o.keyBlock)) return false;
   if (!o.forText.empty() && !compileInto(a, o.forText, &o.forBlock)) return false;
   o.keyField = fieldIndexOf(a, o.keyText);
+  // both must evaluate on the phantom record: the key to a value of its kind, the FOR
+  // condition to a logical value
+  if (up().goTo(a, 0) != 0) return false;
+  Item k{};
+  if (!trial(a, o.keyBlock, &k) || !(isString(k) || isNumeric(k) || isDate(k) || isLogical(k)))
+    return false;
+  Item f{};
+  if (o.forBlock && (!trial(a, o.forBlock, &f) || !isLogical(f))) return false;
   return true;
 }
 

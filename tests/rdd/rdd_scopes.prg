@@ -155,6 +155,9 @@ PROCEDURE Main
    ? "bad create", Try( {|| DBCREATE( "mal", { {"NOMBREDEMASIADOLARGO","C",5,0} } ) } ), ;
       Try( {|| DBCREATE( "mal", { {"X","Q",5,0} } ) } ), Try( {|| DBCREATE( "mal", { {"X","N",300,0} } ) } ), ;
       Try( {|| DBCREATE( "mal", { {"X","C",5,0}, {"x","C",2,0} } ) } ), FILE( "mal.dbf" )
+   USE pedidos
+   ? "close inside", Try( {|| DBSETFILTER( {|| DBCLOSEAREA(), .T. } ), DBGOTOP() } ), USED(), ALIAS()
+   DBCLEARFILTER()
    DBCLOSEALL()
 RETURN
 

@@ -23,6 +23,8 @@ PROCEDURE Main
    ? "try type", Try( {|| FIELD->ALTA := "x" } )
    CLOSE
 
+   DBUSEAREA( .F., , ".\CLIENTES.DBF" )
+   ? "backslash and case", ALIAS(), RECCOUNT()
    USE Clientes
    ? "opened", ALIAS(), RECCOUNT(), RECNO(), BOF(), EOF()
    DO WHILE ! EOF()
