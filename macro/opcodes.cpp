@@ -11,7 +11,7 @@
 #include "lib/stdlib/values.h"
 #include "macro/run.h"
 #include "vm/hooks.h"
-#include "vm/inline/operands.h"
+#include "lib/inline/operands.h"
 #include "vm/memvar.h"
 #include "vm/opcode.h"
 

@@ -9,7 +9,7 @@
 #include "rdd/rdd.h"
 #include "rdd/registry.h"
 #include "vm/hooks.h"
-#include "vm/inline/workareas.h"
+#include "lib/inline/workareas.h"
 #include "vm/native.h"
 #include "vm/stack.h"
 

@@ -17,7 +17,7 @@
 namespace tarn {
 
 using OpcodeHandler = HandlerResult (*)();
-// Install the handler of an opcode (the in-line opcodes 126..207 come from vm/inline/).
+// Install the handler of an opcode (the in-line opcodes 126..207 come from lib/inline/).
 void registerOpcode(uint8_t op, OpcodeHandler h);
 // Whether an opcode has a handler (an invalid opcode has none).
 bool opcodeInstalled(uint8_t op);

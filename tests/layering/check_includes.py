@@ -2,8 +2,7 @@
 """Fails on an #include between subsystems that the layering does not allow.
 
 Each unit below may include itself and the units it lists. Units are top-level
-folders, except vm/inline (the in-line function opcodes, which are library code
-above lib/). Folders not listed here are not checked until they are added.
+folders. Folders not listed here are not checked until they are added.
 
 Known two-way edges, kept until they are split: vm <-> image (the interpreter and
 the symbols it runs on) and error <-> object (the ERROR class is a class).
@@ -19,16 +18,15 @@ ALLOWED = {
     "error": {"text", "vm", "image", "object"},
     "object": {"text", "vm", "image", "error"},
     "lib": {"text", "vm", "image", "error", "object"},
-    "vm/inline": {"text", "vm", "image", "error", "object", "lib"},
     # The compiler is runtime-free: it reads only the opcode definitions of vm/.
     "compiler": {"text", "vm"},
-    "macro": {"text", "vm", "image", "error", "object", "lib", "vm/inline", "compiler"},
-    "rdd": {"text", "vm", "image", "error", "object", "lib", "vm/inline", "macro"},
+    "macro": {"text", "vm", "image", "error", "object", "lib", "compiler"},
+    "rdd": {"text", "vm", "image", "error", "object", "lib", "macro"},
     "platform": {"text"},
     "pdf": {"text", "platform"},
-    "gui": {"text", "vm", "image", "error", "object", "lib", "vm/inline", "macro", "platform",
+    "gui": {"text", "vm", "image", "error", "object", "lib", "macro", "platform",
             "pdf", "rdd"},
-    "print": {"text", "vm", "image", "error", "object", "lib", "vm/inline", "macro", "platform",
+    "print": {"text", "vm", "image", "error", "object", "lib", "macro", "platform",
               "pdf", "gui"},
 }
 
@@ -42,8 +40,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def unit_of(path):
-    if path.startswith("vm/inline/"):
-        return "vm/inline"
     return path.split("/", 1)[0]
 
 
@@ -54,9 +50,6 @@ def main(root):
         if not os.path.isdir(base):
             continue
         for dirpath, _, files in os.walk(base):
-            rel_dir = os.path.relpath(dirpath, root)
-            if unit == "vm" and (rel_dir + "/").startswith("vm/inline/"):
-                continue
             for name in files:
                 if not name.endswith((".h", ".cpp", ".c")):
                     continue

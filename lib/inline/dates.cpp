@@ -7,7 +7,7 @@
 #include "lib/datenum/datetext.h"
 #include "lib/datenum/daynumber.h"
 #include "lib/nation/texts.h"
-#include "vm/inline/operands.h"
+#include "lib/inline/operands.h"
 #include "vm/opcode.h"
 
 namespace tarn::inl {

@@ -6,7 +6,7 @@
 #include "lib/stdlib/text_ops.h"
 #include "lib/stdlib/values.h"
 #include "vm/array.h"
-#include "vm/inline/operands.h"
+#include "lib/inline/operands.h"
 #include "vm/opcode.h"
 
 namespace tarn::inl {

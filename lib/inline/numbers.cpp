@@ -5,7 +5,7 @@
 #include "lib/datenum/numtext.h"
 #include "lib/stdlib/number_text.h"
 #include "vm/hooks.h"
-#include "vm/inline/operands.h"
+#include "lib/inline/operands.h"
 #include "vm/opcode.h"
 #include "vm/settings.h"
 

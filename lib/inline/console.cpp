@@ -3,7 +3,7 @@
 
 #include "lib/console/cursor.h"
 #include "lib/picture/picture.h"
-#include "vm/inline/operands.h"
+#include "lib/inline/operands.h"
 #include "vm/opcode.h"
 
 namespace tarn::inl {

@@ -5,8 +5,8 @@
 
 #include "error/raise.h"
 #include "lib/stdlib/text_ops.h"
-#include "vm/inline/operands.h"
-#include "vm/inline/workareas.h"
+#include "lib/inline/operands.h"
+#include "lib/inline/workareas.h"
 #include "vm/opcode.h"
 
 namespace tarn {
