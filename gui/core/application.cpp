@@ -306,7 +306,7 @@ void TApplication::CancelHint() {
 
 void TApplication::SetHintText(const std::string& text) {
   hintText = text;
-  EventCall(onShowHint, this).text(text).run();
+  EventCall(onShowHint).text(text).run();
   if (!hintText.empty() && hintControl.get() && window) {
     SetTimer(window, kHintTimer, UINT(hintPause), nullptr);
     hintTimerOn = true;
@@ -534,7 +534,7 @@ uint16_t TApplication::minimize() {
   if (window && IsIconic(window)) return 0;
   TForm* f = mainForm.get();
   if (f && f->hwnd) showWithoutAnimation(f->hwnd, SW_MINIMIZE);
-  return EventCall(onMinimize, nullptr).run();
+  return EventCall(onMinimize).run();
 }
 
 uint16_t TApplication::restore() {
@@ -545,7 +545,7 @@ uint16_t TApplication::restore() {
     f->SetVisible(true);
   }
   FocusFirstForm(nullptr);
-  return EventCall(onRestore, nullptr).run();
+  return EventCall(onRestore).run();
 }
 
 uint16_t TApplication::show() { return 0; }  // the application window is never mapped

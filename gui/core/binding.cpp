@@ -182,6 +182,12 @@ EventCall::EventCall(const Event& event, const TObject* self)
   argc_ = 1;
 }
 
+EventCall::EventCall(const Event& event) : active_(event.assigned() && !gUnwind) {
+  if (!active_) return;
+  PushSymbol(evalSymbol());
+  push(event.value());
+}
+
 EventCall& EventCall::arg(const Item& value) {
   if (active_) {
     push(value);

@@ -286,6 +286,8 @@ class RefArg {
 class EventCall {
  public:
   EventCall(const Event& event, const TObject* self);
+  // An event whose arguments do not start with an object (OnShowHint, OnMinimize).
+  explicit EventCall(const Event& event);
   EventCall& arg(const Item& value);
   EventCall& number(int32_t value);
   EventCall& logical(bool value);

@@ -109,9 +109,19 @@ bool TForm::CreateWnd() {
     RaiseGuiErrorDeep(GUI_ERROR_NO_MDI);
     return false;
   }
+  // a client size asked for before the window existed must hold with the menu bar too
+  bool wantWidth = pendingClientWidth, wantHeight = pendingClientHeight;
+  int clientW = requestedClientWidth, clientH = requestedClientHeight;
   if (!TWinControl::CreateWnd()) return false;
   SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon()));
-  if (TObject* m = menu.get(); m && menuHooks().attach) menuHooks().attach(m, this, hwnd);
+  if (TObject* m = menu.get(); m && menuHooks().attach) {
+    menuHooks().attach(m, this, hwnd);
+    if (hwnd && (wantWidth || wantHeight)) {
+      readBoundsFromWindow();
+      UpdateNonClient();
+      SetBounds(left, top, wantWidth ? clientW + hExtent : width, wantHeight ? clientH + vExtent : height);
+    }
+  }
   if (formStyle == 3) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
 }

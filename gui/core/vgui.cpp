@@ -15,7 +15,9 @@
 #include "platform/backend/sdl/sdl.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include "vm/memvar.h"
 #include "vm/native.h"
 #include "vm/stack.h"
@@ -67,6 +69,11 @@ void chooseBackend() {
   const char* wanted = std::getenv("TARN_BACKEND");
   if (wanted && std::strcmp(wanted, "headless") == 0) {
     headless::Start();
+    // TARN_INPUT=file plays scripted input (tests and demonstrations without a display)
+    if (const char* script = std::getenv("TARN_INPUT"); script && *script) {
+      std::string error;
+      if (!headless::PlayInputScript(script, &error)) std::fprintf(stderr, "tarn: %s\n", error.c_str());
+    }
     return;
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");

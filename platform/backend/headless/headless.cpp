@@ -24,6 +24,7 @@ struct HeadlessState {
   std::deque<int> answers;
   std::vector<std::string> log;
   std::function<bool()> idle;
+  std::function<bool(uint64_t)> script;
 };
 
 HeadlessState& State() {
@@ -37,6 +38,7 @@ class HeadlessBackend : public Backend {
   void pump() override {}
   void wait(uint64_t timerDue) override {
     auto& s = State();
+    if (s.script && s.script(timerDue)) return;
     if (timerDue == UINT64_MAX) {
       if (s.idle && s.idle()) return;
       // Nothing can ever arrive: end the loop rather than hang.
@@ -141,6 +143,7 @@ void Start(int width, int height) {
 }
 
 void SetIdleHook(std::function<bool()> hook) { State().idle = std::move(hook); }
+void SetInputScript(std::function<bool(uint64_t)> step) { State().script = std::move(step); }
 
 void AdvanceClock(uint32_t ms) { State().clock += ms; }
 uint64_t Now() { return State().clock; }

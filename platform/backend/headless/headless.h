@@ -37,6 +37,22 @@ void DropFiles(int x, int y, const std::vector<std::string>& paths);
 // waiting loop gets WM_QUIT, so that a loop nothing can ever wake does not hang.
 void SetIdleHook(std::function<bool()> hook);
 
+// Called first whenever a message loop waits (timerDue: the next timer, UINT64_MAX for none);
+// true when it queued input or moved the clock itself.  Used by scripted input.
+void SetInputScript(std::function<bool(uint64_t timerDue)> step);
+
+// Plays a file of input steps, one per line ("#" starts a comment):
+//   key NAME | down NAME | up NAME      a key (A-Z, 0-9, CTRL, SHIFT, ALT, F1-F12, TAB, RETURN,
+//                                        ESCAPE, SPACE, APPS, UP, DOWN, LEFT, RIGHT)
+//   click X Y [right] | move X Y         the pointer, in screen coordinates
+//   wait MS                              virtual time passes; timers due meanwhile fire
+//   snapshot PATH                        the composed screen as a PNG
+//   close                                the window manager's close button of the active window
+// Each step waits until the program is idle.  After the last step the program gets WM_QUIT,
+// so a script can never leave it running.  False when the file cannot be read or a line is
+// not understood (nothing is played then).
+bool PlayInputScript(const std::string& path, std::string* error);
+
 // Dispatches everything pending, timers included up to the current virtual time.
 void Pump();
 

@@ -1,11 +1,21 @@
-# Runs a GUI program twice through `tarn run` on the headless display with TARN_SNAPSHOT;
-# both runs must print EXPECTED, exit 0 and write byte-identical snapshots.
+# Runs a GUI program twice on the headless display with TARN_SNAPSHOT (and TARN_INPUT when
+# INPUT is given): through `tarn run` (TARN, PRG) or as a built program (EXE).  Both runs must
+# print EXPECTED, exit 0, write no Error.txt and write byte-identical snapshots.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 foreach(run 1 2)
+  if(EXE)
+    set(program ${EXE})
+  else()
+    set(program ${TARN} run ${PRG})
+  endif()
+  set(input "")
+  if(INPUT)
+    set(input TARN_INPUT=${INPUT})
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TARN_BACKEND=headless TARN_SNAPSHOT=${WORKDIR}/shot${run}.png
-            ${TARN} run ${PRG}
+            ${input} ${program}
     WORKING_DIRECTORY ${WORKDIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
