@@ -15,7 +15,11 @@ uint16_t ErrorLevel() {
     const Item* v = ParamItem(1);
     uint16_t level = 0;
     if (v->type & ITEM_INTEGER) level = uint16_t(v->v.i);
-    else if (v->type & ITEM_DOUBLE) level = std::isfinite(v->v.n) ? uint16_t(int64_t(v->v.n)) : 0;
+    else if (v->type & ITEM_DOUBLE)  // clamped first: converting 1e300 is undefined
+      level = !std::isfinite(v->v.n) ? 0
+              : v->v.n >= 9.2e18     ? 0xFFFF
+              : v->v.n <= -9.2e18    ? 0
+                                     : uint16_t(int64_t(v->v.n));
     setErrorLevel(level);
   }
   ReturnInt32(previous);

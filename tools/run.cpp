@@ -1,5 +1,7 @@
 #include "tools/run.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 namespace tarn {
 [[gnu::weak]] void addModule(NameRecord* records, size_t count);
 [[gnu::weak]] void programMain(int argc, char** argv);
+[[gnu::weak]] void setDiagnosticLogPath(const char* path);
 namespace gui {
 [[gnu::weak]] void RequestGui();
 [[gnu::weak]] bool UsesGui(const std::vector<std::string>& names);
@@ -68,6 +71,13 @@ int runModules(std::vector<compiler::Module> modules, const std::string& script,
   for (compiler::Module& m : modules) {
     LoadedModule* lm = load(m);
     tarn::addModule(lm->records.data(), lm->records.size());
+  }
+  // a script's Error.txt goes to the directory it runs in: beside an installed tarn
+  // nobody may write it, and concurrent runs would overwrite each other's
+  if (&tarn::setDiagnosticLogPath != nullptr) {
+    char dir[4096];
+    std::string log = getcwd(dir, sizeof dir) ? std::string(dir) + "/Error.txt" : "Error.txt";
+    tarn::setDiagnosticLogPath(log.c_str());
   }
   // the runtime keeps argv for the whole run; it is never freed
   static auto* argv = new std::vector<char*>();

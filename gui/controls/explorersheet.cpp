@@ -1,6 +1,7 @@
 #include "gui/controls/explorersheet.h"
 
 #include "gui/controls/explorerbar.h"
+#include "gui/core/image.h"
 #include "image/module.h"
 #include "platform/win.h"
 
@@ -19,6 +20,11 @@ TExplorerSheet::TExplorerSheet() {
 
 void TExplorerSheet::Create(TOwnedObject* owner) {
   TWinControl::Create(owner);
+  if (TIcon* icon = NewGraphic<TIcon>()) {
+    icon_ = icon;
+    icon->setChangeHook([](void* sheet, TGraphic*) { static_cast<TExplorerSheet*>(sheet)->refreshBar(); },
+                        this);
+  }
   if (owner && owner->is(KIND_EXPLORERBAR)) {
     auto* b = static_cast<TExplorerBar*>(owner);
     bar_ = b;
@@ -32,7 +38,10 @@ void TExplorerSheet::Destroy() {
   bar_ = nullptr;
   onCollapse.clear();
   onExpand.clear();
-  if (icon_) DestroyIcon(icon_);
+  if (TIcon* icon = icon_.get()) {
+    icon->setChangeHook(nullptr, nullptr);
+    icon->Free();
+  }
   icon_ = nullptr;
   TWinControl::Destroy();
   if (boldFont_) DeleteObject(boldFont_);
@@ -64,10 +73,11 @@ void TExplorerSheet::useBoldFont() {
   if (hwnd) SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), 0);
 }
 
-void TExplorerSheet::setIcon(HICON icon) {
-  if (icon_) DestroyIcon(icon_);
-  icon_ = icon;
-  refreshBar();
+TIcon* TExplorerSheet::iconObject() const { return icon_.get(); }
+
+HICON TExplorerSheet::icon() const {
+  TIcon* icon = icon_.get();
+  return icon ? icon->handle() : nullptr;
 }
 
 void TExplorerSheet::refreshBar() {
@@ -126,6 +136,7 @@ void TExplorerSheet::PaintOverlay(HDC dc) {
 void TExplorerSheet::RegisterMethods(uint16_t cls) {
   TWinControl::RegisterMethods(cls);
   LogicalProperty<&TExplorerSheet::expanded, &TExplorerSheet::setExpandedValue>(cls, "Expanded");
+  ObjectProperty<&TExplorerSheet::iconObject>(cls, "Icon");
   EventProperty<&TExplorerSheet::onCollapse>(cls, "OnCollapse");
   EventProperty<&TExplorerSheet::onExpand>(cls, "OnExpand");
   LogicalProperty<&TExplorerSheet::special, &TExplorerSheet::SetSpecial>(cls, "Special");

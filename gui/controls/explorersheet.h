@@ -7,6 +7,7 @@
 namespace tarn::gui {
 
 class TExplorerBar;
+class TIcon;
 
 class TExplorerSheet : public TWinControl {
  public:
@@ -28,8 +29,8 @@ class TExplorerSheet : public TWinControl {
   win::HFONT font() const;
   void useBoldFont();
   TExplorerBar* bar() const { return bar_.get(); }
-  win::HICON icon() const { return icon_; }
-  void setIcon(win::HICON icon);
+  // The header's icon, when its TIcon holds one.
+  win::HICON icon() const;
 
   bool special = false;
   bool expanded = true;
@@ -40,10 +41,11 @@ class TExplorerSheet : public TWinControl {
  private:
   void setExpandedValue(bool v) { SetExpanded(v, true); }
   void refreshBar();
+  TIcon* iconObject() const;
 
   Weak<TExplorerBar> bar_;
   win::HFONT boldFont_ = nullptr;
-  win::HICON icon_ = nullptr;
+  Weak<TIcon> icon_;
 };
 
 }  // namespace tarn::gui

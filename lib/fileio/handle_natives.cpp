@@ -19,8 +19,7 @@ uint16_t openFlagsOf(int64_t mode) {
   uint16_t flags = 0;
   switch (mode & 3) {
     case 1: flags = OPEN_WRITE; break;
-    case 2:
-    case 3: flags = OPEN_READWRITE; break;
+    case 2: flags = OPEN_READWRITE; break;
   }
   switch (mode & 0x70) {
     case 0x10: flags |= OPEN_EXCLUSIVE; break;
@@ -38,8 +37,14 @@ bool handleArg(int n, FileHandle& h) {
   return true;
 }
 
+// Access 0-2 plus one sharing mode, nothing else (3, 255 and -1 are no modes).
+bool validOpenMode(int64_t mode) {
+  return mode >= 0 && (mode & 3) != 3 && (mode & ~int64_t(0x73)) == 0 && (mode & 0x70) <= 0x40;
+}
+
 uint16_t Fopen() {
-  if (!isText(1) || !(omitted(2) || isNumber(2))) return stdlib::argError(SUB_FOPEN);
+  if (!isText(1) || !(omitted(2) || isNumber(2)) || !validOpenMode(stdlib::wholeArg(2, 0)))
+    return stdlib::argError(SUB_FOPEN);
   returnHandle(OpenFile(fileNameArg(1).c_str(), openFlagsOf(stdlib::wholeArg(2, 0))));
   return STATUS_OK;
 }

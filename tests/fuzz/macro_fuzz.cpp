@@ -11,6 +11,7 @@
 #include "image/module.h"
 #include "macro/macro.h"
 #include "vm/interp.h"
+#include "vm/memvar.h"
 #include "vm/opcode.h"
 #include "vm/stack.h"
 
@@ -84,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> code = MacroCompile(text);
   if (code.empty() || size > 255 || std::memchr(data, 0, size) || !safeToRun(code)) return 0;
   runMacro(text);
+  releaseFramePrivates();  // each input starts without the memvars the last one assigned
   return 0;
 }

@@ -138,6 +138,8 @@ FUNCTION Sheets()
    c += " " + N(LEN(b:Pages)) + IIF(b:Pages[1] == a[1], " kept", " lost") + " " + b:Pages[3]:Caption
    c += " | " + Caught({|| b:Sheets := "uno" }) + " " + Caught({|| b:Sheets := {"a", 2} })
    c += " " + N(LEN(b:Sheets))
+   b:Pages[1]:Icon:Name := 32516
+   c += IIF(b:Pages[1]:Icon:Handle != 0, " icon", " none") + IIF(b:Pages[2]:Icon:Handle != 0, " icon", " none")
    f:Destroy()
    RETURN c
 
@@ -293,7 +295,7 @@ TEST_F(Controls, TreeBuildingOrderAndCheckedHandles) {
 }
 
 TEST_F(Controls, ExplorerSheetsGrowAndShrink) {
-  EXPECT_EQ(run("SHEETS"), "3 same tres 3 kept mas | GUI 6001 GUI 6001 3");
+  EXPECT_EQ(run("SHEETS"), "3 same tres 3 kept mas | GUI 6001 GUI 6001 3 icon none");
 }
 
 TEST_F(Controls, ExpandedFromCodeAndAutoExpand) {

@@ -1,0 +1,15 @@
+# tarn run writes Error.txt in the directory it runs in, not beside the tarn binary.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND ${TARN} run ${PRG} WORKING_DIRECTORY ${WORKDIR} INPUT_FILE /dev/null
+                OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "expected the program to fail")
+endif()
+if(NOT EXISTS ${WORKDIR}/Error.txt)
+  message(FATAL_ERROR "no Error.txt in ${WORKDIR}")
+endif()
+file(READ ${WORKDIR}/Error.txt log)
+if(NOT log MATCHES "Error BASE/")
+  message(FATAL_ERROR "Error.txt does not hold the report: ${log}")
+endif()
