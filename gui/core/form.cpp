@@ -369,8 +369,9 @@ uint16_t TForm::ShowModal() {
 bool TForm::candidate(TWinControl* c, bool arrows) const {
   if (!c->visible || !c->enabled || c->focusRedirect || c->nonFocusable || !c->hwnd) return false;
   if (arrows && (c->tabKeyFlags & 1)) return false;
+  // nothing inside a parent with no room to show it (a collapsed explorer sheet) takes the focus
   for (TWinControl* p = c->parent; p; p = p->parent)
-    if (!p->visible || !p->enabled) return false;
+    if (!p->visible || !p->enabled || (p->hwnd && p->height == 0)) return false;
   return true;
 }
 

@@ -202,6 +202,24 @@ FUNCTION BarScrolls()
    NEXT
    RETURN c
 
+// A collapsed sheet's edit comes first in the tab order, yet the tree on the open sheet gets
+// the focus, and Tab from there skips the edit.
+FUNCTION CollapsedFocus()
+   LOCAL f := TFORM():Create(APPLICATION), b := TEXPLORERBAR():Create(f), t, e, k, c := ""
+   b:Align := 3
+   b:Sheets := {"uno", "dos"}
+   t := TTREEVIEW():Create(b:Pages[1])
+   k := TCHECKBOX():Create(b:Pages[1])
+   k:SetPos(0, 50)
+   e := TEDIT():Create(b:Pages[2])
+   e:TabOrder := 1
+   f:Show()
+   c += IIF(t:Focused, "tree", IIF(e:Focused, "edit", "other"))
+   k:SetFocus()
+   c += IIF(k:Focused, " check", " other")
+   f:Destroy()
+   RETURN c
+
 FUNCTION EditSetUp()
    PUBLIC EDITFORM := TFORM():Create(APPLICATION), EDITS := {}
    AADD(EDITS, TEDIT():Create(EDITFORM))
@@ -324,6 +342,10 @@ TEST_F(Controls, HeaderPressesAndTheScrollThreshold) {
   press(20, 200);  // c is disabled
   EXPECT_EQ(run("BARSTATE"), " Ecc");
   EXPECT_EQ(run("BARSCROLLS"), "scroll none none scroll ");
+}
+
+TEST_F(Controls, ControlsOnACollapsedSheetTakeNoFocus) {
+  EXPECT_EQ(run("COLLAPSEDFOCUS"), "tree check");
 }
 
 TEST_F(Controls, MaskedEditInItsWindow) {
