@@ -44,11 +44,11 @@ std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode) {
 bool isMacroIdentifier(std::string_view text) {
   text = trimmed(text);
   if (text.empty()) return false;
-  char c0 = text.front();
-  if (!((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '_')) return false;
+  // name characters: an underscore, a-z, or 64..90 (the at sign and A-Z); digits after the first
+  auto nameChar = [](char c) { return (c >= '@' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!nameChar(text.front())) return false;
   for (char c : text) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-      return false;
+    if (!nameChar(c) && !(c >= '0' && c <= '9')) return false;
   }
   return true;
 }

@@ -16,7 +16,7 @@ namespace tarn {
 // already on the stack; the code stores it.
 std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode = false);
 
-// The text is one name (letters, digits, underscores, not starting with a digit),
+// The text is one name (letters, the at sign, digits, underscores, not starting with a digit),
 // blanks and tabs around it allowed.
 bool isMacroIdentifier(std::string_view text);
 

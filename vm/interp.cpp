@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "image/console.h"
 #include "image/module.h"
 #include "vm/block.h"
+#include "vm/dispatch.h"
 #include "vm/errorword.h"
 #include "vm/fallback.h"
 #include "vm/hooks.h"
@@ -27,14 +30,15 @@ HandlerResult invalidOpcode() {
   fatalError(999);
 }
 
-constexpr std::array<OpcodeHandler, 256> emptyTable() {
-  std::array<OpcodeHandler, 256> t{};
-  for (auto& e : t) e = invalidOpcode;
-  return t;
+constexpr Dispatch emptyDispatch() {
+  Dispatch d;
+  for (auto& e : d.handlers) e = invalidOpcode;
+  return d;
 }
 
-// Entries 0..125 are the first table, 126..255 the second.
-constinit std::array<OpcodeHandler, 256> dispatch = emptyTable();
+// Entries 0..125 are the first table, 126..255 the second.  Constant-initialised,
+// so opcodes may be installed from any static initialiser.
+constinit Dispatch dispatch = emptyDispatch();
 
 struct SequenceRecord {
   uint16_t level;
@@ -142,9 +146,14 @@ void stackTopCallback(SequenceEvent event, uintptr_t* argument) {
 
 }  // namespace
 
-void registerOpcode(uint8_t op, OpcodeHandler h) { dispatch[op] = h ? h : invalidOpcode; }
+void registerOpcode(uint8_t op, OpcodeHandler h) {
+  dispatch.handlers[op] = h ? h : invalidOpcode;
+  ++dispatch.generation;
+}
 
-bool opcodeInstalled(uint8_t op) { return dispatch[op] != invalidOpcode; }
+bool opcodeInstalled(uint8_t op) { return dispatch.handlers[op] != invalidOpcode; }
+
+Dispatch& dispatchState() { return dispatch; }
 
 const NameRecord* anonymousModule() { return blankModule; }
 
@@ -160,12 +169,20 @@ HandlerResult run(const uint8_t* pcode, const NameRecord* module) {
   if (evalStack.top > evalStack.limit || nativeStackExhausted()) fatalError(667);
   uint8_t savedRunning = vm.running;
   vm.running = 1;
-  uint16_t status = 0;
+  HandlerResult status = dispatch.plain ? plainLoop() : threadedLoop();
+  vm.pc = savedPc;
+  vm.module = savedModule;
+  vm.running = savedRunning;
+  --vm.depth;
+  return status;
+}
+
+HandlerResult plainLoop() {
   const uint8_t* pc = vm.pc;
   while (vm.running) {
     const uint8_t* next = pc + 1;
     vm.pc = next;
-    uint16_t r = dispatch[*pc]();
+    HandlerResult r = dispatch.handlers[*pc]();
     // Most handlers leave PC alone: going on from the value in hand spares the fetch of
     // the next opcode the wait for a load of PC.
     const uint8_t* now = vm.pc;
@@ -176,18 +193,11 @@ HandlerResult run(const uint8_t* pcode, const NameRecord* module) {
       pc = now;
     }
     if (r) [[unlikely]] {
-      if ((r = vmErrorHook(r)) != 0) {
-        status = r;
-        break;
-      }
+      if ((r = vmErrorHook(r)) != 0) return r;
       pc = vm.pc;
     }
   }
-  vm.pc = savedPc;
-  vm.module = savedModule;
-  vm.running = savedRunning;
-  --vm.depth;
-  return status;
+  return STATUS_OK;
 }
 
 HandlerResult runAnonymous(const uint8_t* pcode) { return run(pcode, blankModule); }
@@ -324,6 +334,10 @@ void interpreterReset() {
   seq = Sequences{};
   registerSequenceCallback(stackTopCallback);
   installCoreOpcodes();
+  dispatch.core = dispatch.handlers;
+  ++dispatch.generation;
+  const char* mode = std::getenv("TARN_INTERP");
+  dispatch.plain = mode && std::strcmp(mode, "plain") == 0;
 }
 
 }  // namespace tarn

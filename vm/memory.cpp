@@ -50,10 +50,16 @@ void* allocate(size_t n) {
   return h + 1;
 }
 
+// calloc: large blocks come as untouched zero pages, so the stacks and tables made at
+// start-up cost nothing until they are used.
 void* allocateZeroed(size_t n) {
-  void* p = allocate(n);
-  std::memset(p, 0, n);
-  return p;
+  if (n > 0xFFFFFFE0u - sizeof(BlockHeader)) fatalError(5304);
+  auto* h = static_cast<BlockHeader*>(std::calloc(1, n + sizeof(BlockHeader)));
+  if (!h) fatalError(5304);
+  h->size = uint32_t(n);
+  link(h);
+  count(int64_t(n));
+  return h + 1;
 }
 
 void* reallocate(void* p, size_t n) {

@@ -5,6 +5,7 @@
 #include "vm/array.h"
 #include "vm/block.h"
 #include "vm/errorword.h"
+#include "vm/fallback.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
 #include "vm/opcode.h"
@@ -163,11 +164,23 @@ HandlerResult arrayGetAt() {
   }
   Item out;
   if (elementGet(a, i, &out) != 0) {
+    // the same error as with a computed index; a substitute always answers it
     push(intItem(i));
-    return makeErrorWord(OPN_ARRAY_ACCESS, GEN_BOUND, 2, false, true);
+    return makeErrorWord(OPN_ARRAY_ACCESS, GEN_BOUND, 2, true, true);
   }
   *a = out;
   return 0;
+}
+
+// An error raised with the instruction's index as an extra operand, which the
+// instruction itself takes off again: answers the handler's word.
+HandlerResult raiseWithIndex(ErrorWord word, uint16_t index) {
+  if (vm.vmFlags & VMF_SUPPRESS) return STATUS_UNWIND;
+  push(intItem(index));
+  HandlerResult answer =
+      vmHooks().handleError ? vmHooks().handleError(word) : unhandledErrorWord(word);
+  if (answer != STATUS_UNWIND) drop();
+  return answer;
 }
 
 HandlerResult arrayPutAt() {
@@ -177,8 +190,14 @@ HandlerResult arrayPutAt() {
     vm.pc += 2;
     return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_ARGUMENT, 2, false, false);
   }
-  uint16_t r = elementPut(a, i, top(1));
-  if (r) return makeErrorWord(OPN_ARRAY_ASSIGN, GEN_BOUND, 2, true, false);
+  // out of range: the error sees the array, the index and the value, as with a
+  // computed index; a retry tries the store again
+  while (elementPut(a, i, top(1)) != 0) {
+    HandlerResult answer = raiseWithIndex(makeErrorWord(OPN_ARRAY_ASSIGN, GEN_BOUND, 3, true, false), i);
+    if (answer == STATUS_UNWIND) return STATUS_UNWIND;
+    if (answer != STATUS_RETRY) break;  // defaulted: the store is skipped
+    a = top();
+  }
   vm.pc += 2;
   drop(2);
   return 0;

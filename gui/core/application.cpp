@@ -39,7 +39,8 @@ class THintWindow : public TWinControl {
     p->style = WS_POPUP | WS_BORDER;
     p->exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     p->windowClass.style |= CS_SAVEBITS;
-    p->parent = nullptr;
+    // owned by the application window: a display shows it as a tooltip that never takes focus
+    p->parent = guiState().application ? guiState().application->window : nullptr;
   }
   LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;  // never takes focus or activation

@@ -10,7 +10,14 @@
 
 namespace tarn {
 
-static constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY;
+// O_NONBLOCK: a FIFO with no writer opens at once instead of blocking the program;
+// cleared again after the open, so reads and writes behave as usual.
+static constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+static int blocking(int fd) {
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 // Directories are not files to the layer.
 static bool refuseDirectory(int fd) {
@@ -52,7 +59,7 @@ FileHandle CreateFile(const char* name, uint16_t attributes) {
   std::string path;
   if (!osNameOf(name, path)) return kNoFile;
   mode_t mode = (attributes & FILE_ATTR_READONLY) ? 0444 : 0666;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, mode);
+  int fd = blocking(open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, mode));
   if (fd < 0) {
     setOpenError(path);
     return kNoFile;
@@ -72,11 +79,11 @@ FileHandle OpenFile(const char* name, uint16_t flags) {
   bool canWrite = writeOnly || (flags & OPEN_READWRITE);
   bool canRead = !writeOnly;
   int access = canWrite ? O_RDWR : O_RDONLY;
-  int fd = open(path.c_str(), access | kOpenFlags);
+  int fd = blocking(open(path.c_str(), access | kOpenFlags));
   if (fd < 0 && writeOnly && errno == EACCES) {
     // A write-only handle reads when it may, only to hold its share locks.
     access = O_WRONLY;
-    fd = open(path.c_str(), access | kOpenFlags);
+    fd = blocking(open(path.c_str(), access | kOpenFlags));
   }
   if (fd < 0) {
     setOpenError(path);

@@ -164,30 +164,29 @@ void Relayout(HWND hwnd, EditState& s, int pos, int removed, int inserted) {
     s.lines.assign(1, Line{0, Len(s), false});
     return;
   }
-  std::vector<Line> old;
-  old.swap(s.lines);
-  int from = std::max(0, LineIn(old, pos) - 1);
-  s.lines.assign(old.begin(), old.begin() + from);
+  std::vector<Line>& lines = s.lines;
+  int from = std::max(0, LineIn(lines, pos) - 1);
   int delta = inserted - removed;
-  int q = old[size_t(from)].start;
+  std::vector<Line> fresh;
+  size_t resume = lines.size();  // the first old line that starts where a new one does
+  int q = lines[size_t(from)].start;
   for (;;) {
     Line l = OneLine(s, q, s.wrap);
-    s.lines.push_back(l);
-    if (IsLast(s, l)) return;
+    fresh.push_back(l);
+    if (IsLast(s, l)) break;
     q = l.next();
     if (q < pos + inserted) continue;
     int oldStart = q - delta;
     if (oldStart < pos + removed) continue;
-    auto it = std::lower_bound(old.begin() + from, old.end(), oldStart,
+    auto it = std::lower_bound(lines.begin() + from, lines.end(), oldStart,
                                [](const Line& a, int v) { return a.start < v; });
-    if (it == old.end() || it->start != oldStart) continue;
-    for (; it != old.end(); ++it) {
-      Line moved = *it;
-      moved.start += delta;
-      s.lines.push_back(moved);
-    }
-    return;
+    if (it == lines.end() || it->start != oldStart) continue;
+    resume = size_t(it - lines.begin());
+    break;
   }
+  for (size_t i = resume; i < lines.size(); i++) lines[i].start += delta;
+  lines.erase(lines.begin() + from, lines.begin() + long(resume));
+  lines.insert(lines.begin() + from, fresh.begin(), fresh.end());
 }
 
 // ---- geometry ----

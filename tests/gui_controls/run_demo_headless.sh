@@ -7,8 +7,9 @@ set -u
 demo=$(realpath "$1") pixels=$(realpath "$2") work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 fail() { echo "FAIL: $*" >&2; [ -s "$work/Error.txt" ] && sed 's/^/Error.txt: /' "$work/Error.txt" >&2; exit 1; }
-# Error.txt is written beside the executable: run a copy of our own
-cp "$demo" "$work/tarn-demo" || exit 1
+# Error.txt is written beside the executable: run a link (or a copy) of our own
+ln -f "$demo" "$work/tarn-demo" 2>/dev/null || cp "$demo" "$work/tarn-demo" || exit 1
+trap 'rm -f "$work/tarn-demo"' EXIT
 cd "$work" || exit 1
 TARN_BACKEND=headless TARN_SNAPSHOT="$work/first.png" ./tarn-demo >"$work/out.txt" 2>"$work/err.txt"
 status=$?

@@ -218,6 +218,17 @@ TEST(FileLayer, DiskFullReturnsThePartialCountAndSaysWhy) {
   CloseFile(h);
 }
 
+TEST_F(FileLayerTest, AFifoWithoutAWriterNeverBlocks) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  FileHandle h = OpenFile(path("fifo").c_str(), 0);
+  ASSERT_NE(h, kNoFile);
+  char buf[8];
+  EXPECT_EQ(ReadFile16(h, buf, sizeof buf), 0);  // nothing to read, at once
+  CloseFile(h);
+  FileHandle w = OpenFile(path("fifo").c_str(), OPEN_WRITE);  // returns too, whatever it answers
+  if (w != kNoFile) CloseFile(w);
+}
+
 TEST(FileLayer, ReadsLoopOverPartialTransfers) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

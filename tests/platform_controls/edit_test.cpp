@@ -197,6 +197,37 @@ TEST_F(EditTest, LinesWordWrapAndGetLine) {
   EXPECT_EQ(Text(h).substr(0, 6), "uno\r\n ");
 }
 
+// Every edit leaves the wrapped lines exactly as a layout from scratch would give them.
+TEST_F(EditTest, IncrementalWrapMatchesAFreshLayout) {
+  HWND m = Make("Edit", ES_MULTILINE, 10, 10, 90, 200, "");
+  HWND fresh = Make("Edit", ES_MULTILINE, 110, 10, 90, 200, "", 2);
+  auto lines = [&](HWND e) {
+    std::vector<std::string> out;
+    for (int i = 0; i < SendMessage(e, EM_GETLINECOUNT, 0, 0); i++) out.push_back(Line(e, i));
+    return out;
+  };
+  struct Edit {
+    int at, remove;
+    const char* insert;
+  };
+  const Edit edits[] = {
+      {0, 0, "uno dos tres cuatro cinco seis siete ocho nueve diez"},
+      {8, 0, "largu\xEDsimo"}, {3, 1, ""}, {20, 0, "\r\n"}, {0, 0, "x"},
+      {10, 12, "w"}, {5, 0, "    "}, {30, 0, "palabrasinespaciosmuylargaquenocabe"},
+      {2, 40, "\r\n\r\n"}, {0, 3, ""}, {1, 0, "a b c d e f g h i j k l m n o p"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.insert);
+    int len = GetWindowTextLength(m);
+    int at = std::min(e.at, len), end = std::min(at + e.remove, len);
+    SendMessage(m, EM_SETSEL, WPARAM(at), LPARAM(end));
+    SendMessage(m, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(e.insert));
+    std::string now = Text(m);
+    SetWindowText(fresh, now.c_str());
+    EXPECT_EQ(lines(m), lines(fresh));
+  }
+}
+
 TEST_F(EditTest, ScrollMessagesAndTheWheel) {
   std::string text;
   for (int i = 0; i < 40; i++) text += "linea " + std::to_string(i) + "\r\n";

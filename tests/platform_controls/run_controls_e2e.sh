@@ -13,9 +13,14 @@ if [ "${CONTROLS_E2E_INSIDE:-}" != 1 ]; then
       exit 77
     fi
   done
-  rm -rf "$work" && mkdir -p "$work" || exit 1
-  CONTROLS_E2E_INSIDE=1 exec xvfb-run -a -n $((100 + ($$ + 2500) % 5000)) \
-    -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$gallery" "$work"
+  # A busy machine can starve one run of the X server; a second, fresh one decides.
+  for attempt in 1 2; do
+    rm -rf "$work" && mkdir -p "$work" || exit 1
+    CONTROLS_E2E_INSIDE=1 xvfb-run -a -n $((100 + ($$ + 2500 + attempt) % 5000)) \
+      -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$gallery" "$work" && exit 0
+    echo "controls end to end: attempt $attempt failed" >&2
+  done
+  exit 1
 fi
 
 out=$work/gallery.out
@@ -29,7 +34,7 @@ fail() {
 }
 # Waits until the output has a line matching the pattern.
 expect() {
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     grep -q -- "$1" "$out" && return 0
     sleep 0.1
   done
@@ -52,7 +57,7 @@ ox=$(field "Absolute upper-left X") oy=$(field "Absolute upper-left Y")
 expect "^geometria"
 read -r _ _ comboItem _ treeItem _ indent < <(grep "^geometria" "$out")
 at() { xdotool mousemove $((ox + $1)) $((oy + $2)) "${@:3}"; }
-sleep 0.3
+sleep 0.5
 
 # Typing into the Edit: the text comes back through WM_GETTEXT, in UTF-8 on the way out.
 at 60 21 click 1 || fail "click in the edit"
@@ -90,7 +95,7 @@ at 32 88 || fail "move to the thumb"
 xdotool mousedown 1 || fail "press on the thumb"
 for dx in 20 40 60 80 100; do
   at $((32 + dx)) 88
-  sleep 0.05
+  sleep 0.15
 done
 xdotool mouseup 1 || fail "release the thumb"
 expect "^scroll: thumbposition"

@@ -154,7 +154,7 @@ TEST_F(Operators, MismatchesReturnTheirErrorWords) {
       {[](Asm& a) { a.op(OP_PUSH_ONE).withU16(OP_ARRAY_BUILD, 1).op(OP_PUSH_ZERO).op(OP_ARRAY_GET); },
        0xD084},
       {[](Asm& a) { a.op(OP_PUSH_ONE).withU16(OP_ARRAY_BUILD, 1).withU16(OP_ARRAY_GET_AT, 2); },
-       0x9084},
+       0xD084},
       {[](Asm& a) { a.pushString("x").op(OP_NEGATE); }, 0x8850},
       {[](Asm& a) { a.pushString("x").op(OP_INC); }, 0x8856},
   };

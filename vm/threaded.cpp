@@ -1,0 +1,433 @@
+// The threaded loop: one function that jumps from handler to handler through a
+// table of label addresses (computed goto), with PC, the stack top and the frame
+// in locals.  The hot instructions run here in line; each does its checks first
+// and, when one fails or the case is not the common one, goes to the installed
+// handler instead, with the registers stored back, so every error, retry and
+// diagnostic comes from the original instruction exactly as the plain loop gives it.
+// An opcode whose handler has been replaced at run time always takes that handler.
+#include <cstdint>
+#include <cstring>
+
+#include "vm/dispatch.h"
+#include "vm/gc.h"
+#include "vm/hooks.h"
+#include "vm/interp.h"
+#include "vm/opcode.h"
+#include "vm/settings.h"
+
+namespace tarn {
+namespace {
+
+inline uint16_t operandU16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
+
+inline bool plainNumber(uint16_t type) { return type == ITEM_INTEGER || type == ITEM_DOUBLE; }
+
+inline uint16_t decimalsOf(const Item& it) { return it.type == ITEM_DOUBLE ? it.d : 0; }
+
+inline uint16_t capped(uint32_t decimals) { return uint16_t(decimals > 9 ? 9 : decimals); }
+
+// The same three-way order the comparison handler uses (a NaN orders as equal).
+template <typename T>
+inline int order(T x, T y) {
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// An array index as ARRAY_GET reads it from the stack; 0 when unusable.
+inline uint32_t indexOf(const Item& it) {
+  if (it.type & ITEM_INTEGER) return it.v.i > 0 ? uint32_t(it.v.i) : 0;
+  if (it.type & ITEM_DOUBLE) return it.v.n >= 1 && it.v.n < 4294967296.0 ? uint32_t(it.v.n) : 0;
+  return 0;
+}
+
+inline Item* elementAt(const Item& array, uint32_t index) {
+  GcBlock* b = array.v.gc;
+  if (!b || index - 1 >= b->length) return nullptr;
+  return &b->items[index - 1];
+}
+
+}  // namespace
+
+HandlerResult threadedLoop() {
+  // label table, rebuilt whenever a handler is installed
+  static const void* table[256];
+  static uint32_t builtFor = 0;
+  static bool fuseJumpFalse = false, fuseJumpTrue = false;
+  Dispatch& d = dispatchState();
+  if (builtFor != d.generation) [[unlikely]] {
+    for (const void*& t : table) t = &&generic;
+    auto inlineOp = [&](uint8_t op, const void* label) {
+      if (d.handlers[op] && d.handlers[op] == d.core[op]) table[op] = label;
+    };
+    inlineOp(OP_NOP, &&op_nop);
+    inlineOp(OP_NOP2, &&op_nop);
+    inlineOp(OP_LINE, &&op_line);
+    inlineOp(OP_PUSH_LOCAL, &&op_push_local);
+    inlineOp(OP_POP_LOCAL, &&op_pop_local);
+    inlineOp(OP_PUSH_STATIC, &&op_push_static);
+    inlineOp(OP_POP_STATIC, &&op_pop_static);
+    inlineOp(OP_PUSH_INT, &&op_push_int);
+    inlineOp(OP_PUSH_WORD, &&op_push_word);
+    inlineOp(OP_PUSH_ZERO, &&op_push_zero);
+    inlineOp(OP_PUSH_ONE, &&op_push_one);
+    inlineOp(OP_PUSH_NIL, &&op_push_nil);
+    inlineOp(OP_PUSH_TRUE, &&op_push_true);
+    inlineOp(OP_PUSH_FALSE, &&op_push_false);
+    inlineOp(OP_PUSH_DOUBLE, &&op_push_double);
+    inlineOp(OP_PUSH_FUNCTION, &&op_push_function);
+    inlineOp(OP_EVENT_POLL, &&op_event_poll);
+    inlineOp(OP_DUP, &&op_dup);
+    inlineOp(OP_POP, &&op_pop);
+    inlineOp(OP_POP_RETURN, &&op_pop_return);
+    inlineOp(OP_PLUS, &&op_plus);
+    inlineOp(OP_MINUS, &&op_minus);
+    inlineOp(OP_MULT, &&op_mult);
+    inlineOp(OP_DIVIDE, &&op_divide);
+    inlineOp(OP_INC, &&op_inc);
+    inlineOp(OP_DEC, &&op_dec);
+    inlineOp(OP_NOT, &&op_not);
+    inlineOp(OP_LESS, &&op_less);
+    inlineOp(OP_LESS_EQUAL, &&op_less_equal);
+    inlineOp(OP_GREATER, &&op_greater);
+    inlineOp(OP_GREATER_EQUAL, &&op_greater_equal);
+    inlineOp(OP_EQUAL, &&op_equal);
+    inlineOp(OP_EXACT_EQUAL, &&op_equal);
+    inlineOp(OP_NOT_EQUAL, &&op_not_equal);
+    inlineOp(OP_JUMP, &&op_jump);
+    inlineOp(OP_JUMP_FALSE, &&op_jump_false);
+    inlineOp(OP_JUMP_TRUE, &&op_jump_true);
+    inlineOp(OP_ARRAY_GET, &&op_array_get);
+    inlineOp(OP_ARRAY_GET_AT, &&op_array_get_at);
+    inlineOp(OP_ARRAY_PUT, &&op_array_put);
+    inlineOp(OP_END_PROC, &&op_end);
+    inlineOp(OP_END_BLOCK, &&op_end);
+    fuseJumpFalse = table[OP_JUMP_FALSE] == &&op_jump_false;
+    fuseJumpTrue = table[OP_JUMP_TRUE] == &&op_jump_true;
+    builtFor = d.generation;
+  }
+
+  const uint8_t* pc = vm.pc;
+  Item* sp = evalStack.top;
+  Item* frame = vm.frame;
+  Item* const limit = evalStack.limit;
+  const NameRecord* const module = vm.module;
+  bool test = false;  // a comparison's result on its way to a fused jump
+  Item* a;
+
+#define DISPATCH() goto* table[*pc]
+#define NEXT(n)  \
+  do {           \
+    pc += (n);   \
+    DISPATCH();  \
+  } while (0)
+
+  DISPATCH();
+
+generic: {
+  vm.pc = pc + 1;
+  evalStack.top = sp;
+  HandlerResult r = d.handlers[*pc]();
+  if (r) [[unlikely]] {
+    r = vmErrorHook(r);
+    if (r) return r;
+  }
+  if (!vm.running) [[unlikely]] return STATUS_OK;
+  pc = vm.pc;
+  sp = evalStack.top;
+  frame = vm.frame;
+  DISPATCH();
+}
+
+op_end:
+  evalStack.top = sp;
+  vm.pc = pc + 1;
+  return STATUS_OK;
+
+op_nop:
+  NEXT(1);
+
+op_line:
+  vm.line = operandU16(pc + 1);
+  NEXT(3);
+
+op_push_local: {
+  uint16_t k = operandU16(pc + 1);
+  Item* slot = frame + k + 1;
+  if (k == 0 || slot > sp || sp >= limit) [[unlikely]] goto generic;
+  if (slot->type & ITEM_MASK_REF) slot = dereference(slot);
+  copyItem(*++sp, *slot);
+  NEXT(3);
+}
+
+op_pop_local: {
+  uint16_t k = operandU16(pc + 1);
+  Item* slot = frame + k + 1;
+  if (k == 0 || slot > sp) [[unlikely]] goto generic;
+  if (slot->type & ITEM_MASK_REF) storeThrough(slot, *sp); else storeDirect(slot, *sp);
+  --sp;
+  NEXT(3);
+}
+
+op_push_static: {
+  uint16_t k = operandU16(pc + 1);
+  Item* base = vm.staticsBase;
+  Item* slot = base + k - 1;
+  if (!base || k == 0 || slot > staticArea.end || sp >= limit) [[unlikely]] goto generic;
+  copyItem(*++sp, *dereference(slot));
+  NEXT(3);
+}
+
+op_pop_static: {
+  uint16_t k = operandU16(pc + 1);
+  Item* base = vm.staticsBase;
+  Item* slot = base + k - 1;
+  if (!base || k == 0 || slot > staticArea.end) [[unlikely]] goto generic;
+  if (slot->type & ITEM_MASK_REF) storeThrough(slot, *sp); else storeDirect(slot, *sp);
+  --sp;
+  NEXT(3);
+}
+
+op_push_int:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = intItem(int16_t(operandU16(pc + 1)));
+  NEXT(3);
+
+op_push_word:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = intItem(operandU16(pc + 1));
+  NEXT(3);
+
+op_push_zero:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = intItem(0);
+  NEXT(1);
+
+op_push_one:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = intItem(1);
+  NEXT(1);
+
+op_push_nil:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = nilItem();
+  NEXT(1);
+
+op_push_true:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = logicalItem(true);
+  NEXT(1);
+
+op_push_false:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = logicalItem(false);
+  NEXT(1);
+
+op_push_double: {
+  if (sp >= limit) [[unlikely]] goto generic;
+  double x;
+  std::memcpy(&x, pc + 3, 8);
+  *++sp = doubleItem(x, pc[1], pc[2]);
+  NEXT(11);
+}
+
+op_event_poll:
+  vm.pc = pc + 1;
+  evalStack.top = sp;
+  collectIfDue();
+  if (vmHooks().idle) vmHooks().idle();
+  sp = evalStack.top;
+  frame = vm.frame;
+  NEXT(1);
+
+op_push_function:
+  if (sp + 1 >= limit) [[unlikely]] goto generic;
+  *++sp = symbolItem(module[operandU16(pc + 1)].symbol);
+  *++sp = nilItem();
+  NEXT(3);
+
+op_dup:
+  if (sp >= limit) [[unlikely]] goto generic;
+  a = dereference(sp);
+  copyItem(sp[1], *a);
+  ++sp;
+  NEXT(1);
+
+op_pop:
+  --sp;
+  NEXT(1);
+
+op_pop_return:
+  if (evalStack.base->type & ITEM_MASK_REF) storeThrough(evalStack.base, *sp);
+  else storeDirect(evalStack.base, *sp);
+  --sp;
+  NEXT(1);
+
+op_plus:
+  a = sp - 1;
+  if (a->type == ITEM_INTEGER && sp->type == ITEM_INTEGER) {
+    int64_t v = int64_t(a->v.i) + sp->v.i;
+    if (v < INT32_MIN || v > INT32_MAX) goto generic;
+    *a = intItem(int32_t(v), 0);
+    sp = a;
+    NEXT(1);
+  }
+  if (!plainNumber(a->type) || !plainNumber(sp->type)) goto generic;
+  *a = doubleItem(numberOf(*a) + numberOf(*sp), 0,
+                  capped(decimalsOf(*a) > decimalsOf(*sp) ? decimalsOf(*a) : decimalsOf(*sp)));
+  sp = a;
+  NEXT(1);
+
+op_minus:
+  a = sp - 1;
+  if (a->type == ITEM_INTEGER && sp->type == ITEM_INTEGER) {
+    int64_t v = int64_t(a->v.i) - sp->v.i;
+    if (v < INT32_MIN || v > INT32_MAX) goto generic;
+    *a = intItem(int32_t(v), 0);
+    sp = a;
+    NEXT(1);
+  }
+  if (!plainNumber(a->type) || !plainNumber(sp->type)) goto generic;
+  *a = doubleItem(numberOf(*a) - numberOf(*sp), 0,
+                  capped(decimalsOf(*a) > decimalsOf(*sp) ? decimalsOf(*a) : decimalsOf(*sp)));
+  sp = a;
+  NEXT(1);
+
+op_mult:
+  a = sp - 1;
+  if (!plainNumber(a->type) || !plainNumber(sp->type)) goto generic;
+  *a = doubleItem(numberOf(*a) * numberOf(*sp), 0,
+                  capped(uint32_t(decimalsOf(*a)) + decimalsOf(*sp)));
+  sp = a;
+  NEXT(1);
+
+op_divide:
+  a = sp - 1;
+  if (!plainNumber(a->type) || !plainNumber(sp->type) || numberOf(*sp) == 0) goto generic;
+  *a = doubleItem(numberOf(*a) / numberOf(*sp), 0, runtimeSettings().decimals);
+  sp = a;
+  NEXT(1);
+
+op_inc:
+  if (sp->type == ITEM_INTEGER && sp->v.i != INT32_MAX) {
+    *sp = intItem(sp->v.i + 1, 0);
+    NEXT(1);
+  }
+  if (sp->type != ITEM_DOUBLE) goto generic;
+  *sp = doubleItem(sp->v.n + 1, 0, sp->d);
+  NEXT(1);
+
+op_dec:
+  if (sp->type == ITEM_INTEGER && sp->v.i != INT32_MIN) {
+    *sp = intItem(sp->v.i - 1, 0);
+    NEXT(1);
+  }
+  if (sp->type != ITEM_DOUBLE) goto generic;
+  *sp = doubleItem(sp->v.n - 1, 0, sp->d);
+  NEXT(1);
+
+op_not:
+  if (!(sp->type & ITEM_LOGICAL)) goto generic;
+  *sp = logicalItem(sp->v.i == 0);
+  NEXT(1);
+
+// Comparisons of two numbers (an integer with a double compares as doubles); the
+// others go to the handler.
+#define COMPARE(RELATION)                                                   \
+  a = sp - 1;                                                               \
+  {                                                                         \
+    int c;                                                                  \
+    if (a->type == ITEM_INTEGER && sp->type == ITEM_INTEGER) {              \
+      c = order(a->v.i, sp->v.i);                                           \
+    } else if (plainNumber(a->type) && plainNumber(sp->type)) {             \
+      c = order(numberOf(*a), numberOf(*sp));                               \
+    } else {                                                                \
+      goto generic;                                                         \
+    }                                                                       \
+    test = c RELATION 0;                                                    \
+  }                                                                         \
+  goto compared;
+
+op_less:
+  COMPARE(<)
+op_less_equal:
+  COMPARE(<=)
+op_greater:
+  COMPARE(>)
+op_greater_equal:
+  COMPARE(>=)
+op_equal:
+  COMPARE(==)
+op_not_equal:
+  COMPARE(!=)
+#undef COMPARE
+
+// A comparison followed by a conditional jump takes the jump at once.
+compared:
+  if (pc[1] == OP_JUMP_FALSE && fuseJumpFalse) {
+    sp = a - 1;
+    pc += 4;
+    if (!test) pc += int16_t(operandU16(pc - 2));
+    DISPATCH();
+  }
+  if (pc[1] == OP_JUMP_TRUE && fuseJumpTrue) {
+    sp = a - 1;
+    pc += 4;
+    if (test) pc += int16_t(operandU16(pc - 2));
+    DISPATCH();
+  }
+  *a = logicalItem(test);
+  sp = a;
+  NEXT(1);
+
+op_jump:
+  pc += 3 + int16_t(operandU16(pc + 1));
+  DISPATCH();
+
+op_jump_false:
+  if (!(sp->type & ITEM_LOGICAL)) goto generic;
+  test = sp->v.i != 0;
+  --sp;
+  pc += 3;
+  if (!test) pc += int16_t(operandU16(pc - 2));
+  DISPATCH();
+
+op_jump_true:
+  if (!(sp->type & ITEM_LOGICAL)) goto generic;
+  test = sp->v.i != 0;
+  --sp;
+  pc += 3;
+  if (test) pc += int16_t(operandU16(pc - 2));
+  DISPATCH();
+
+op_array_get: {
+  a = sp - 1;
+  if (!(a->type & ITEM_ARRAY) || vmHooks().arrayGet) goto generic;
+  Item* e = elementAt(*a, indexOf(*sp));
+  if (!e) goto generic;
+  copyItem(*a, *e);
+  sp = a;
+  NEXT(1);
+}
+
+op_array_get_at: {
+  if (!(sp->type & ITEM_ARRAY) || vmHooks().arrayGet) goto generic;
+  Item* e = elementAt(*sp, operandU16(pc + 1));
+  if (!e) goto generic;
+  copyItem(*sp, *e);
+  NEXT(3);
+}
+
+op_array_put: {
+  a = sp - 1;
+  if (!(a->type & ITEM_ARRAY) || vmHooks().arrayPut) goto generic;
+  Item* e = elementAt(*a, indexOf(*sp));
+  if (!e) goto generic;
+  storeDirect(e, sp[-2]);
+  sp -= 3;
+  NEXT(1);
+}
+
+#undef NEXT
+#undef DISPATCH
+}
+
+}  // namespace tarn
