@@ -1,5 +1,7 @@
 #include "gui/core/basecontrol.h"
 
+#include "gui/core/font.h"
+
 #include <cstring>
 
 #include "gui/core/application.h"
@@ -58,6 +60,7 @@ void TBaseControl::setParentControl(TWinControl* newParent) {
 
 void TBaseControl::Destroy() {
   if (TApplication* app = guiState().application) app->ForgetControl(this);
+  if (TObject* f = fontObject_.get()) f->Free();
   if (parent) parent->removeControl(this);
   parent = nullptr;
   if (cargo) releaseHolder(cargo);
@@ -271,6 +274,7 @@ void TBaseControl::RegisterMethods(uint16_t cls) {
   TOwnedObject::RegisterMethods(cls);
   NumberProperty<&TBaseControl::align, &TBaseControl::setAlign>(cls, "Align");
   TextProperty<&TBaseControl::caption, &TBaseControl::setCaption>(cls, "Caption");
+  ObjectProperty<&TBaseControl::fontObject>(cls, "Font");
   AddNativeProperty(cls, "Cargo", &detail::methodCall<&TBaseControl::cargoGet>,
                     &detail::methodCall<&TBaseControl::cargoSet>);
   NumberProperty<&TBaseControl::clientHeight, &TBaseControl::setClientHeight>(cls, "ClientHeight");

@@ -12,6 +12,8 @@ namespace tarn::gui {
 
 class TWinControl;
 class TForm;
+class TFont;
+class TBrush;
 
 enum class Align : uint8_t { None = 0, Top = 1, Bottom = 2, Left = 3, Right = 4, Client = 5 };
 
@@ -49,6 +51,8 @@ class TBaseControl : public TOwnedObject {
   std::string longHint() const;
   std::string shortHint() const;
   bool isVisible() const { return visible; }
+  // The control's font, made on first use; its changes call FontChanged (control_graphics.cpp).
+  TFont* fontObject();
 
   TWinControl* parent = nullptr;
   TForm* form = nullptr;
@@ -109,6 +113,8 @@ class TBaseControl : public TOwnedObject {
   uint16_t setPosMethod();
   uint16_t setSizeMethod();
   uint16_t clickMethod();
+
+  Weak<TFont> fontObject_;
 };
 
 // The character after the first single "&", upper-cased; 0 when none.

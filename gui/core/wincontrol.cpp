@@ -1,5 +1,7 @@
 #include "gui/core/wincontrol.h"
 
+#include "gui/core/brush.h"
+
 #include <cstring>
 
 #include "gui/core/application.h"
@@ -66,6 +68,7 @@ void TWinControl::Destroy() {
   DestroyWindowHandle();
   if (brush_) DeleteObject(brush_);
   brush_ = nullptr;
+  if (TObject* b = brushObject_.get()) b->Free();
   for (Event* e : {&onDragDrop, &onEnter, &onExit, &onKeyDown, &onPaint}) e->clear();
   TBaseControl::Destroy();
   delete controls_;
@@ -582,6 +585,7 @@ uint16_t TWinControl::setPopupMenu() {
 
 void TWinControl::RegisterMethods(uint16_t cls) {
   TBaseControl::RegisterMethods(cls);
+  ObjectProperty<&TWinControl::brushObject>(cls, "Brush");
   Method<&TWinControl::bringToFront>(cls, "BringToFront");
   Method<&TWinControl::sendToBack>(cls, "SendToBack");
   AddNativeProperty(cls, "Controls", &detail::methodCall<&TWinControl::controlsGetter>, nullptr);

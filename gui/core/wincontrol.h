@@ -150,7 +150,12 @@ class TWinControl : public TBaseControl {
 
   Event onDragDrop, onEnter, onExit, onKeyDown, onPaint;
 
+  // The background brush, made on first use with the control's colour; setting its colour
+  // sets the control's (control_graphics.cpp).
+  TBrush* brushObject();
+
  protected:
+  Weak<TBrush> brushObject_;
   TPointerList* controls_ = nullptr;
   win::HBRUSH brush_ = nullptr;
   int32_t brushColor_ = 0x7FFFFFFF;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "gui/core/gdicache.h"
 #include "gui/core/guistate.h"
 #include "gui/core/screen.h"
 #include "gui/core/vgui.h"
@@ -65,6 +66,16 @@ FUNCTION TheLog()
 FUNCTION CloseForm()
    oForm:Destroy()
    RETURN ""
+
+FUNCTION ControlGraphics()
+   LOCAL f := TFORM():Create(APPLICATION), c := TWINCONTROL():Create(f), cOut
+   c:Font:Color := 255
+   c:Font:Bold := .T.
+   c:Brush:Color := -16
+   cOut := LTRIM(STR(c:Font:Color)) + IIF(c:Font:Bold, " bold ", " plain ") + LTRIM(STR(c:Color)) + ;
+           " " + c:Font:ClassName() + " " + c:Brush:ClassName() + " " + LTRIM(STR(c:Font:Size))
+   f:Destroy()
+   RETURN cOut
 
 FUNCTION ScreenLists()
    LOCAL aFonts := SCREEN:Fonts, aTT := SCREEN:TrueTypeFonts, i, lSorted := .T., lSubset := .T.
@@ -137,6 +148,13 @@ TEST_F(MenusInForms, TimerTicksOnTheVirtualClock) {
   headless::Pump();
   EXPECT_EQ(run("TICKS"), "4 250");
   run("CLOSEFORM");
+}
+
+TEST_F(MenusInForms, ControlsOwnTheirFontAndBrush) {
+  size_t fonts = CachedFontCount(), brushes = CachedBrushCount();
+  EXPECT_EQ(run("CONTROLGRAPHICS"), "255 bold -16 TFONT TBRUSH 8");
+  EXPECT_EQ(CachedFontCount(), fonts);  // freed with the control
+  EXPECT_EQ(CachedBrushCount(), brushes);
 }
 
 TEST_F(MenusInForms, ScreenFontsAndCursorTable) {
