@@ -7,6 +7,7 @@
 #include "gui/core/form.h"
 #include "gui/core/guierror.h"
 #include "gui/core/guistate.h"
+#include "gui/core/image.h"
 #include "gui/core/screen.h"
 #include "gui/core/wincontrol.h"
 #include "image/module.h"
@@ -137,6 +138,16 @@ void TApplication::makeWindow() {
   SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TApplication::WindowProc));
 }
 
+// Forms without an icon of their own show the application's.
+static void refreshFormIcons() {
+  TScreen* screen = guiState().screen;
+  if (!screen) return;
+  for (int32_t i = 0; i < screen->formCount(); ++i)
+    if (TForm* f = screen->formAt(i)) f->refreshIcon();
+}
+
+TIcon* TApplication::iconObject() const { return icon_.get(); }
+
 void TApplication::Create(TOwnedObject* owner) {
   TOwnedObject::Create(owner);
   if (!guiState().application) guiState().application = this;
@@ -152,9 +163,18 @@ void TApplication::Create(TOwnedObject* owner) {
   hint->parentColor = false;
   hint->visible = false;
   hintWindow = hint;
+  if (TIcon* icon = NewGraphic<TIcon>()) {
+    icon_ = icon;
+    icon->setChangeHook([](void*, TGraphic*) { refreshFormIcons(); }, nullptr);
+  }
 }
 
 void TApplication::Destroy() {
+  if (TIcon* icon = icon_.get()) {
+    icon->setChangeHook(nullptr, nullptr);
+    icon->Free();
+  }
+  icon_ = nullptr;
   CancelHint();
   hintWindow = nullptr;  // owned: freed with the other components
   if (window) {
@@ -590,6 +610,7 @@ void TApplication::RegisterMethods(uint16_t cls) {
   Method<&TApplication::createForm>(cls, "CreateForm");
   TextProperty<&TApplication::exeName>(cls, "ExeName");
   TextProperty<&TApplication::helpFile, &TApplication::helpFile>(cls, "HelpFile");
+  ObjectProperty<&TApplication::iconObject>(cls, "Icon");
   Method<&TApplication::hide>(cls, "Hide");
   Method<&TApplication::initialize>(cls, "Initialize");
   AddNativeProperty(cls, "Instance", &detail::methodCall<&TApplication::instanceGetter>, nullptr);

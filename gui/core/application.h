@@ -11,6 +11,8 @@
 
 namespace tarn::gui {
 
+class TIcon;
+
 class TBaseControl;
 class TForm;
 class TWinControl;
@@ -73,6 +75,9 @@ class TApplication : public TOwnedObject {
   bool (*messageHook)(void* context, win::MSG* msg) = nullptr;
   void* messageHookContext = nullptr;
 
+  // The application's icon: the forms' icon unless they have their own.
+  TIcon* iconObject() const;
+
  private:
   static win::LRESULT WindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
   void readVersion();
@@ -99,6 +104,7 @@ class TApplication : public TOwnedObject {
 
   TPointerList* disabled_ = nullptr;
   bool snapshotDone_ = false;
+  Weak<TIcon> icon_;
 };
 
 // The hint window: a borderless popup that never takes focus or activation.

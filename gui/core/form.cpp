@@ -3,6 +3,7 @@
 #include "gui/core/application.h"
 #include "gui/core/guierror.h"
 #include "gui/core/guistate.h"
+#include "gui/core/image.h"
 #include "gui/core/screen.h"
 #include "object/classtable.h"
 #include "platform/win.h"
@@ -41,6 +42,10 @@ void TForm::Create(TOwnedObject* owner) {
   SetBounds(left, top, 320, 240);
   if (!tabList_) tabList_ = new TPointerList();
   if (TScreen* s = guiState().screen) s->AddForm(this);
+  if (TIcon* icon = NewGraphic<TIcon>()) {
+    icon_ = icon;
+    icon->setChangeHook([](void* form, TGraphic*) { static_cast<TForm*>(form)->refreshIcon(); }, this);
+  }
 }
 
 void TForm::Destroy() {
@@ -50,6 +55,11 @@ void TForm::Destroy() {
   if (TScreen* s = guiState().screen) s->RemoveForm(this);
   if (TObject* m = menu.get(); m && menuHooks().attach) menuHooks().attach(m, nullptr, nullptr);
   menu = nullptr;
+  if (TIcon* icon = icon_.get()) {
+    icon->setChangeHook(nullptr, nullptr);
+    icon->Free();
+  }
+  icon_ = nullptr;
   TWinControl::Destroy();
   delete tabList_;
   tabList_ = nullptr;
@@ -113,7 +123,7 @@ bool TForm::CreateWnd() {
   bool wantWidth = pendingClientWidth, wantHeight = pendingClientHeight;
   int clientW = requestedClientWidth, clientH = requestedClientHeight;
   if (!TWinControl::CreateWnd()) return false;
-  SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon()));
+  refreshIcon();
   if (TObject* m = menu.get(); m && menuHooks().attach) {
     menuHooks().attach(m, this, hwnd);
     if (hwnd && (wantWidth || wantHeight)) {
@@ -126,12 +136,22 @@ bool TForm::CreateWnd() {
   return true;
 }
 
-// The program's own icon (resource "A", else "TEST"), else the system's application icon.
+// The form's Icon, else the application's, else the program's own icon (resource "A", else
+// "TEST"), else the system's application icon.
 HICON TForm::windowIcon() const {
+  if (TIcon* own = icon_.get(); own && own->handle()) return own->handle();
+  if (TApplication* app = guiState().application; app && app->iconObject() && app->iconObject()->handle())
+    return app->iconObject()->handle();
   HINSTANCE instance = guiState().instance;
   for (const char* name : {"A", "TEST"})
     if (HICON icon = LoadIcon(instance, reinterpret_cast<uintptr_t>(name))) return icon;
   return LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+TIcon* TForm::iconObject() const { return icon_.get(); }
+
+void TForm::refreshIcon() {
+  if (hwnd) SendMessage(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon()));
 }
 
 void TForm::applyPosition() {
@@ -617,6 +637,7 @@ void TForm::RegisterMethods(uint16_t cls) {
   Method<&TForm::closeMethod>(cls, "Close");
   NumberProperty<&TForm::formStyle, &TForm::setFormStyle>(cls, "FormStyle");
   Method<&TForm::hideMethod>(cls, "Hide");
+  ObjectProperty<&TForm::iconObject>(cls, "Icon");
   Method<&TForm::showMethod>(cls, "Show");
   AddNativeProperty(cls, "Menu", &detail::methodCall<&TForm::menuGetter>, &detail::methodCall<&TForm::setMenu>);
   NumberProperty<&TForm::maxHeight, &TForm::maxHeight>(cls, "MaxHeight");

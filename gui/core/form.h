@@ -7,6 +7,8 @@
 
 namespace tarn::gui {
 
+class TIcon;
+
 // How the menu classes plug into forms; each answers true when it handled the request.
 struct MenuHooks {
   bool (*shortcut)(TObject* menu, int key, bool shift, bool ctrl, bool alt) = nullptr;
@@ -80,6 +82,10 @@ class TForm : public TWinControl {
 
   Event onClose, onCloseQuery, onCreate, onDestroy, onHelp, onHide, onShow;
 
+  // Sends the window its icon again (the form's, else the application's, else the program's).
+  void refreshIcon();
+  TIcon* iconObject() const;
+
  private:
   void addToTabList(TWinControl* control);
   void renumberTabs();
@@ -102,6 +108,7 @@ class TForm : public TWinControl {
 
   TPointerList* tabList_ = nullptr;
   int activating_ = 0;
+  Weak<TIcon> icon_;
 };
 
 }  // namespace tarn::gui
