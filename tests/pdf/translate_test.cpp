@@ -87,11 +87,18 @@ class PdfTranslateTest : public ::testing::Test {
     EXPECT_TRUE(ExportPdf(job));
     return ReadFile(job.fileUtf8);
   }
+  // qpdf checks the structure without a warning; mupdf draws every page without a complaint.
   void ExpectClean(const std::string& name) {
     if (!testing::HaveTool("qpdf")) GTEST_SKIP() << "qpdf not installed";
     std::string out;
     EXPECT_EQ(Shell("qpdf --check '" + Path(name) + "'", &out), 0) << out;
     EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    if (!testing::HaveTool("mutool")) return;
+    EXPECT_EQ(Shell("mutool draw -o /dev/null -F ppm '" + Path(name) + "'", &out), 0) << out;
+    // mupdf's build says it has no colour management on every run; that line is not ours.
+    out = std::regex_replace(out, std::regex("warning: ICC support is not available\n"), "");
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
   }
 
   std::vector<std::string> notices_;
