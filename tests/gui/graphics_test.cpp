@@ -2,6 +2,10 @@
 // image classes loading files and resources, and pictures holding one image at a time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "gui/core/brush.h"
 #include "gui/core/font.h"
 #include "gui/core/picture.h"
@@ -305,6 +309,30 @@ TEST_F(Graphics, DrawingBitmapsTransparentDisabledAndRecoloured) {
   }
   win::DeleteObject(red);
   picture->Free();
+}
+
+TEST_F(Graphics, LongPathsAreNotCut) {
+  // A file more than 300 characters deep: nothing on the way may cut its name at 256 or 260.
+  std::string dir = ::testing::TempDir() + "gfx";
+  mkdir(dir.c_str(), 0755);
+  while (dir.size() < 300) {
+    dir += "/directorio_de_prueba";
+    mkdir(dir.c_str(), 0755);
+  }
+  std::string path = dir + "/rgb24.bmp";
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(win::ReadWholeFile(TARN_GUI_FIXTURES "/rgb24.bmp", 1 << 20, &bytes));
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  TBitmap* bitmap = NewGraphic<TBitmap>();
+  ASSERT_TRUE(bitmap);
+  bitmap->loadFromFile(path);
+  EXPECT_EQ(bitmap->width(), 5);
+  EXPECT_EQ(bitmap->fileName(), path);
+  bitmap->Free();
+  remove(path.c_str());
 }
 
 std::string Graphics::runWith(const char* procedure, const char* argument) {
