@@ -24,6 +24,8 @@ namespace {
 
 constexpr uint32_t kBlock = 512;
 constexpr uint32_t kInPlaceMax = kBlock - 2;  // one block with both marks
+// How far past the end of the file the header's next free block may point and be followed.
+constexpr uint64_t kNextFreeSlack = 16u << 20;
 constexpr uint8_t kMark = 0x1A;
 
 int64_t memoSize(DbfArea* a) { return SeekFile(a->memo, 0, 2); }
@@ -92,7 +94,9 @@ uint16_t memoWrite(DbfArea* a, uint32_t oldBlock, const char* text, uint32_t len
     uint64_t filler = kBlock - uint64_t(size) % kBlock;
     uint64_t b = (uint64_t(size) + filler) / kBlock;
     uint32_t next = readNextFree(a);
-    if (next > b && next < 0x7FFFFFFF) b = next;
+    // a next free block far past the end is damage: following it would grow the file by
+    // that much (a sparse gap that every read of an unterminated memo then walks)
+    if (next > b && uint64_t(next - b) * kBlock <= kNextFreeSlack) b = next;
     at = uint32_t(b);
     appended = true;
   }

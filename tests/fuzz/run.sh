@@ -42,16 +42,18 @@ report() { # name, status, log
   fi
   tail -n 12 "$3"
 }
+# Absolute paths: a target may change its working directory when it starts.
+root=$PWD
 for t in $targets; do
-  corpus=build-fuzz/corpus/$t
-  seeds=tests/fuzz/corpus/${t%_fuzz}
+  corpus=$root/build-fuzz/corpus/$t
+  seeds=$root/tests/fuzz/corpus/${t%_fuzz}
   mkdir -p "$corpus"
   dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
   echo "fuzz: $t for ${seconds}s"
   set +e
   "build-fuzz/bin/$t" -max_total_time="$seconds" -max_len=300 -timeout=10 -rss_limit_mb=4096 \
-    -artifact_prefix="build-fuzz/artifacts/$t-" -print_final_stats=1 "${dirs[@]}" \
+    -artifact_prefix="$root/build-fuzz/artifacts/$t-" -print_final_stats=1 "${dirs[@]}" \
     >"build-fuzz/artifacts/$t.log" 2>&1
   status=$?
   set -e
