@@ -11,17 +11,6 @@ namespace tarn::gui::testing {
 namespace {
 
 const char* kProgram = R"(
-FUNCTION Caught(bCode)
-   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
-   BEGIN SEQUENCE
-      EVAL(bCode)
-      oErr := "none"
-   RECOVER USING oErr
-      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode)) + " " + oErr:Description
-   END SEQUENCE
-   ERRORBLOCK(bOld)
-   RETURN oErr
-
 FUNCTION Properties()
    LOCAL o := TPROBE():Create(), c
    o:Value := 42
@@ -29,7 +18,7 @@ FUNCTION Properties()
    o:Flag := .T.
    o:Value := "not a number"
    c := LTRIM(STR(o:Value)) + " " + o:Name + " " + IIF(o:Flag, "T", "F") + " " + o:ClassName()
-   c += " | " + Caught({|| o:Left := 3 })
+   c += " | " + CaughtText({|| o:Left := 3 })
    o:Destroy()
    RETURN c
 
@@ -41,7 +30,7 @@ FUNCTION Events()
    o:OnFire := {|oSelf, nKey, lGo| nKey := "text", lGo := 3 }
    c += o:Fire(5) + " | "
    o:OnFire := {|oSelf, nKey| nKey := 99 }
-   c += Caught({|| o:OnFire := 12 }) + " | "
+   c += CaughtText({|| o:OnFire := 12 }) + " | "
    c += o:Fire(5) + " | "
    o:OnFire := NIL
    c += VALTYPE(o:OnFire) + " " + o:Fire(1)
@@ -51,7 +40,7 @@ FUNCTION Events()
 FUNCTION DestroyTwice()
    LOCAL o := TPROBE():Create(), c
    o:Destroy()
-   c := Caught({|| o:Destroy() }) + " | " + Caught({|| o:Value })
+   c := CaughtText({|| o:Destroy() }) + " | " + CaughtText({|| o:Value })
    RETURN c
 
 FUNCTION Owners()
@@ -63,7 +52,7 @@ FUNCTION Owners()
    b:OnDestroy := {|o| cLog += o:Name }
    cLog += LTRIM(STR(oOwner:Owned())) + " "
    oOwner:Destroy()
-   RETURN cLog + " " + Caught({|| a:Value })
+   RETURN cLog + " " + CaughtText({|| a:Value })
 
 CLASS TMyProbe FROM TPROBE
    DATA cMoves INIT ""
@@ -96,10 +85,10 @@ FUNCTION OwnedSubclass()
    LOCAL oOwner := TPROBE():Create(), o := TMyProbe():Create(oOwner)
    PUBLIC cDestroyed := ""
    oOwner:Destroy()
-   RETURN cDestroyed + Caught({|| o:Value })
+   RETURN cDestroyed + CaughtText({|| o:Value })
 
 FUNCTION Language()
-   RETURN Caught({|| o := TPROBE():Create(), o:Destroy(), o:Destroy() })
+   RETURN CaughtText({|| o := TPROBE():Create(), o:Destroy(), o:Destroy() })
 )";
 
 class Binding : public XbaseTest {

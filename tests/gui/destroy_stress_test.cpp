@@ -109,9 +109,7 @@ FUNCTION Counts()
 class DestroyStress : public XbaseTest {
  protected:
   void SetUp() override {
-    setenv("TARN_BACKEND", "headless", 1);
-    RequestGui();
-    start(kProgram);
+    startGui(kProgram);
   }
 };
 

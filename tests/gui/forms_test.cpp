@@ -16,17 +16,6 @@ namespace tarn::gui::testing {
 namespace {
 
 const char* kProgram = R"(
-FUNCTION Caught(bCode)
-   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
-   BEGIN SEQUENCE
-      EVAL(bCode)
-      oErr := "none"
-   RECOVER USING oErr
-      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode)) + " " + oErr:Description
-   END SEQUENCE
-   ERRORBLOCK(bOld)
-   RETURN oErr
-
 FUNCTION Singletons()
    RETURN IIF(TAPPLICATION() == APPLICATION, "same", "other") + " " + APPLICATION:ClassName() + ;
           " " + SCREEN:ClassName() + " " + PRINTER:ClassName()
@@ -86,9 +75,9 @@ FUNCTION Modal()
 
 FUNCTION MdiStyles()
    LOCAL f := TFORM():Create(APPLICATION), c
-   c := Caught({|| f:FormStyle := 2 }) + " | " + LTRIM(STR(f:FormStyle))
+   c := CaughtText({|| f:FormStyle := 2 }) + " | " + LTRIM(STR(f:FormStyle))
    APPLICATION:Language := 2
-   c += " | " + Caught({|| f:FormStyle := 1 })
+   c += " | " + CaughtText({|| f:FormStyle := 1 })
    APPLICATION:Language := 1
    f:Destroy()
    RETURN c
@@ -96,7 +85,7 @@ FUNCTION MdiStyles()
 FUNCTION ShowForm()
    LOCAL f := TFORM():Create(APPLICATION), c
    f:Caption := "uno"
-   c := Caught({|| f:Show() })
+   c := CaughtText({|| f:Show() })
    f:Destroy()
    RETURN c
 
@@ -135,9 +124,7 @@ FUNCTION Icon()
 class Forms : public XbaseTest {
  protected:
   void SetUp() override {
-    setenv("TARN_BACKEND", "headless", 1);
-    RequestGui();
-    start(kProgram);
+    startGui(kProgram);
   }
 };
 

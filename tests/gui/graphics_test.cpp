@@ -20,20 +20,6 @@ namespace tarn::gui::testing {
 namespace {
 
 const char* kProgram = R"(
-FUNCTION Caught(bCode)
-   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
-   BEGIN SEQUENCE
-      EVAL(bCode)
-      oErr := "none"
-   RECOVER USING oErr
-      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode))
-   END SEQUENCE
-   ERRORBLOCK(bOld)
-   RETURN oErr
-
-FUNCTION N(x)
-   RETURN LTRIM(STR(x))
-
 FUNCTION Fonts()
    LOCAL a := TFONT():Create(), b := TFONT():Create(), c := "", p
    c += a:Name + " " + N(a:Size) + " " + N(a:Height) + " " + N(a:Color) + " "

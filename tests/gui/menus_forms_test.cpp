@@ -96,9 +96,7 @@ FUNCTION ScreenLists()
 class MenusInForms : public XbaseTest {
  protected:
   void SetUp() override {
-    setenv("TARN_BACKEND", "headless", 1);
-    RequestGui();
-    start(kProgram);
+    startGui(kProgram);
   }
   void TearDown() override {
     headless::SetIdleHook(nullptr);

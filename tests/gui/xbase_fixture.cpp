@@ -1,5 +1,8 @@
 #include "tests/gui/xbase_fixture.h"
 
+#include <cstdlib>
+
+#include "gui/core/vgui.h"
 #include "image/console.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless.h"
@@ -8,11 +11,42 @@
 #include "vm/string.h"
 
 namespace tarn::gui::testing {
+namespace {
+
+const char* kHelpers = R"(
+FUNCTION Caught(bCode)
+   RETURN Attempt(bCode, .F.)
+
+FUNCTION CaughtText(bCode)
+   RETURN Attempt(bCode, .T.)
+
+STATIC FUNCTION Attempt(bCode, lText)
+   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
+   BEGIN SEQUENCE
+      EVAL(bCode)
+      oErr := "none"
+   RECOVER USING oErr
+      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode)) + IIF(lText, " " + oErr:Description, "")
+   END SEQUENCE
+   ERRORBLOCK(bOld)
+   RETURN oErr
+
+FUNCTION N(x)
+   RETURN LTRIM(STR(x))
+)";
+
+}  // namespace
+
+void XbaseTest::startGui(const std::string& source) {
+  setenv("TARN_BACKEND", "headless", 1);
+  RequestGui();
+  start(source);
+}
 
 void XbaseTest::start(const std::string& source, std::vector<NameRecord> natives) {
   compiler::CompileOptions options;
   compiler::Diagnostics diag;
-  auto compiled = compiler::compileModule("t.prg", source, options, diag);
+  auto compiled = compiler::compileModule("t.prg", source + kHelpers, options, diag);
   ASSERT_TRUE(compiled) << diag.format();
   module_ = std::make_unique<LoadedModule>();
   module_->records.resize(compiled->records.size());

@@ -24,8 +24,14 @@ struct LoadedModule {
 
 class XbaseTest : public ::testing::Test {
  protected:
-  // Compiles the source, registers extra native records (may be empty) and starts the runtime.
+  // Compiles the source with the helpers below, registers extra native records (may be
+  // empty) and starts the runtime. Every program may call:
+  //   Caught(bCode)     "none", or the error it raised as "SUBSYSTEM subcode"
+  //   CaughtText(bCode) the same with the error's description after it
+  //   N(x)              a number as text without blanks
   void start(const std::string& source, std::vector<NameRecord> natives = {});
+  // The same with the GUI runtime requested on the headless display.
+  void startGui(const std::string& source);
   // Runs a procedure; its result as text ("" for anything that is not character).
   std::string run(const char* procedure);
   Item runItem(const char* procedure);

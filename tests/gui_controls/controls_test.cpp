@@ -16,20 +16,6 @@ namespace tarn::gui::testing {
 namespace {
 
 const char* kProgram = R"(
-FUNCTION Caught(bCode)
-   LOCAL oErr, bOld := ERRORBLOCK({|e| BREAK(e)})
-   BEGIN SEQUENCE
-      EVAL(bCode)
-      oErr := "none"
-   RECOVER USING oErr
-      oErr := oErr:SubSystem + " " + LTRIM(STR(oErr:SubCode))
-   END SEQUENCE
-   ERRORBLOCK(bOld)
-   RETURN oErr
-
-FUNCTION N(x)
-   RETURN LTRIM(STR(x))
-
 FUNCTION CheckCycles()
    LOCAL f := TFORM():Create(APPLICATION), o := TCHECKBOX():Create(f), c := "", nChanges := 0
    f:Show()
@@ -259,9 +245,7 @@ FUNCTION Values()
 class Controls : public XbaseTest {
  protected:
   void SetUp() override {
-    setenv("TARN_BACKEND", "headless", 1);
-    RequestGui();
-    start(kProgram);
+    startGui(kProgram);
   }
   static std::string textOf(win::HWND hwnd) {
     char buffer[256] = {};
