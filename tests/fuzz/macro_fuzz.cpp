@@ -34,10 +34,11 @@ int operandBytes(uint8_t op) {
 }
 
 // Opcodes the runner leaves out: calls by name, sends and evaluations, run-time
-// texts, unbounded strings, and the opcodes this runtime has no handler for.
+// texts, unbounded strings, aliased fields (a field of an area without a table ends the
+// program by design), and the opcodes this runtime has no handler for.
 bool refused(uint8_t op) {
   switch (op) {
-    case 60: case 61: case 85: case 144: case 145: case 150: case 151: case 152: case 153:
+    case 60: case 61: case 76: case 82: case 85: case 144: case 145: case 150: case 151: case 152: case 153:
     case 154: case 181: case 184: case 198: case 200: case 201: case 202: case 203: case 204:
       return true;
     default:
