@@ -337,6 +337,16 @@ bool TPrinter::openActive() {
   return true;
 }
 
+bool TPrinter::settingsCopy(DEVMODE* out) {
+  printers();
+  if (!settings_ && !openActive()) return false;
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(settings_));
+  if (!dm) return false;
+  *out = *dm;
+  GlobalUnlock(settings_);
+  return true;
+}
+
 // ---- page settings ------------------------------------------------------------------------------
 
 int TPrinter::pageWidthUnits() const { return Units(widthMmAsDrawn()); }

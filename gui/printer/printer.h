@@ -68,6 +68,12 @@ class TPrinter : public TOwnedObject {
   bool toPdf(const std::string& file1252);
   // The printer names; waits (briefly) for the list asked for at creation.
   const std::vector<std::string>& printers();
+  const std::string& activeName() {
+    printers();
+    return active_;
+  }
+  // A copy of the active printer's settings (opening it when needed); false without one.
+  bool settingsCopy(win::DEVMODE* out);
 
  private:
   uint16_t beginDocMethod();

@@ -62,3 +62,17 @@ FUNCTION PdfNow()
 
 FUNCTION NativeAlive()
    RETURN VALTYPE(Caught({|| PRINTER:PageNumber })) == "C" .AND. Caught({|| PRINTER:PageNumber }) == "none"
+
+// The print dialog object: what it offers, and the choice copied back.
+FUNCTION Dialog()
+   LOCAL d := TPRINTDIALOG():Create(APPLICATION), c
+   d:AllPages := .F.
+   d:FromPage := 2
+   d:ToPage := 3
+   d:Copies := 2
+   c := d:Name + " " + IIF(d:Execute(), "T", "F") + " " + d:Name + " " + N(d:Copies)
+   c += IIF(d:Collate, " c", " n") + IIF(d:AllPages, " all ", " range ") + N(d:FromPage) + "-"
+   c += N(d:ToPage) + " " + N(d:Orientation) + " " + IIF(d:Execute(), "T", "F") + " " + d:Name
+   c += " " + Caught({|| d:Name := "x" })
+   d:Destroy()
+   RETURN c

@@ -145,6 +145,30 @@ TEST_F(JobsTest, CopiesCollationRangesAndARejectingQueue) {
   EXPECT_EQ(LastPrintJob(), clamped);
 }
 
+TEST_F(JobsTest, ThePrintDialogOffersItsPropertiesAndTakesTheChoice) {
+  CupsServer server({"tarn_a", "tarn_b"});
+  if (!server.ready()) GTEST_SKIP() << server.why();
+  startGui(Program("jobs.prg"));
+  PrintDlgChoice offered;
+  QueuePrintDlgAnswer([&](PrintDlgChoice* c) {
+    offered = *c;
+    c->device = "tarn_b";
+    c->copies = 3;
+    c->flags = PD_PAGENUMS | PD_COLLATE;
+    c->fromPage = 2;
+    c->toPage = 7;
+    c->landscape = true;
+    return true;
+  });
+  QueuePrintDlgAnswer([](PrintDlgChoice*) { return false; });  // then cancelled: nothing changes
+  EXPECT_EQ(run("Dialog"), "tarn_a T tarn_b 3 c range 2-7 1 F tarn_b BASE 1005");
+  EXPECT_EQ(offered.device, "tarn_a");
+  EXPECT_EQ(offered.flags, DWORD(PD_PAGENUMS));
+  EXPECT_EQ(offered.fromPage, 2);
+  EXPECT_EQ(offered.toPage, 3);
+  EXPECT_EQ(offered.copies, 2);
+}
+
 TEST_F(JobsTest, EventsDuringPdfNeitherFreeThePagesNorTheJob) {
   setenv("CUPS_SERVER", "127.0.0.1:1", 1);
   startGui(Program("jobs.prg"));
