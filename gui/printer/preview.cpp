@@ -73,6 +73,11 @@ void TPreviewPanel::CreateParams(CreateParamsData* p) {
   p->windowClass.style = CS_DBLCLKS;  // no redrawing the whole panel on resizing
 }
 
+LRESULT TPreviewPanel::WMKeyDown(WPARAM wParam, LPARAM lParam) {
+  if (preview) return preview->WMKeyDown(wParam, lParam);
+  return TWinControl::WMKeyDown(wParam, lParam);
+}
+
 void TPreviewPanel::PaintOverlay(HDC dc) {
   if (!preview) return;
   const PrinterPage* shown = preview->pageAt(page);

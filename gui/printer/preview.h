@@ -16,6 +16,8 @@ class TPreviewPanel : public TWinControl {
   void Create(TOwnedObject* owner) override;
   void CreateParams(CreateParamsData* p) override;
   void PaintOverlay(win::HDC dc) override;
+  // Keys pressed while the panel has the focus page and scroll the preview.
+  win::LRESULT WMKeyDown(win::WPARAM wParam, win::LPARAM lParam) override;
   int page = 1;  // 1-based; past the last page it paints nothing
   TPreview* preview = nullptr;
 };

@@ -16,6 +16,19 @@ namespace tarn::gui {
 
 using namespace win;
 
+namespace {
+
+// The dialog takes the caption when it opens.
+UINT_PTR PrintHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg != WM_INITDIALOG || !lParam) return 0;
+  auto* pd = reinterpret_cast<PRINTDLG*>(lParam);
+  auto* self = reinterpret_cast<TPrintDialog*>(pd->lCustData);
+  if (self && !self->caption.empty()) SetWindowText(dialog, self->caption.c_str());
+  return 0;
+}
+
+}  // namespace
+
 TPrintDialog::TPrintDialog() { className = "TPrintDialog"; }
 
 void TPrintDialog::Create(TOwnedObject* owner) {
@@ -45,6 +58,8 @@ int TPrintDialog::Execute() {
   pd.nMinPage = fromPage != 0 ? 1 : 0;
   pd.nMaxPage = 0xFFFF;
   pd.nCopies = WORD(std::clamp(copies, 1, 0xFFFF));
+  pd.lpfnPrintHook = &PrintHook;
+  pd.lCustData = LPARAM(this);
   if (app) app->DisableTaskWindows(nullptr);
   uint64_t serial = this->serial();
   BOOL confirmed = PrintDlg(&pd);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/print/devmode.h"
 #include "platform/win/types.h"
 
@@ -48,16 +49,23 @@ struct DEVNAMES {
   WORD wDefault;  // 1: the default printer
 };
 
-// Runs the dialog modally. TRUE when the user confirmed: the blocks then hold the chosen
-// printer and its settings, and the flags, range and copies the choice. FALSE when cancelled
-// (nothing changes) or when there is no printer (CommDlgExtendedError tells which).
+// Runs the dialog modally: the printers, the page range, copies, collation and orientation.
+// TRUE when the user confirmed: the blocks then hold the chosen printer and its settings, and
+// the flags, range and copies the choice. FALSE when cancelled (nothing changes) or when there
+// is no printer (CommDlgExtendedError tells which). PD_ENABLEPRINTHOOK's hook sees the dialog
+// window with WM_INITDIALOG first, as the other common dialogs' hooks do.
 BOOL PrintDlg(PRINTDLG* pd);
-DWORD CommDlgExtendedError();
-enum : DWORD { PDERR_NODEFAULTPRN = 0x1008, PDERR_PRINTERNOTFOUND = 0x100B, CDERR_STRUCTSIZE = 1 };
+enum : DWORD { PDERR_NODEFAULTPRN = 0x1008, PDERR_PRINTERNOTFOUND = 0x100B };
+// The dialog's controls, for hooks.
+enum : int {
+  PRINTDLG_PRINTERS = 1001, PRINTDLG_ALLPAGES = 1002, PRINTDLG_PAGENUMS = 1003,
+  PRINTDLG_FROM = 1004, PRINTDLG_TO = 1005, PRINTDLG_COPIES = 1006, PRINTDLG_COLLATE = 1007,
+  PRINTDLG_PORTRAIT = 1008, PRINTDLG_LANDSCAPE = 1009,
+};
 
 // Scripted answers (tests, demonstrations without a user): the next PrintDlg calls answer
-// in turn; each receives the dialog as it would be shown and answers whether it is confirmed.
-// With no answer queued and no display, the dialog is cancelled.
+// in turn, without showing the dialog; each receives the choice the dialog would offer and
+// answers whether it is confirmed. The common dialogs' CancelNextDialog also cancels it.
 struct PrintDlgChoice {
   std::string device;  // the printer chosen (1252)
   DWORD flags = 0;     // PD_PAGENUMS, PD_SELECTION, PD_COLLATE as chosen

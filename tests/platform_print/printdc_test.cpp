@@ -12,6 +12,10 @@
 #include <string>
 
 #include "pdf/pdf.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/commdlg/script.h"
+#include "platform/controls/controls.h"
+#include "platform/print/printdlg.h"
 #include "platform/print/spooler.h"
 #include "platform/win.h"
 #include "tests/pdf/pdf_reader.h"
@@ -195,6 +199,86 @@ TEST_F(PrinterDcTest, FilesRefusalsAndAbandonedDocuments) {
   EXPECT_EQ(EndDoc(rejected), SP_ERROR);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_STATE));
   DeleteDC(rejected);
+}
+
+}  // namespace
+}  // namespace tarn::win
+
+namespace tarn::win {
+namespace {
+
+HWND gDialog = nullptr;
+UINT_PTR RememberDialog(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG && lParam) gDialog = dialog;
+  return 0;
+}
+
+std::string DeviceOf(HANDLE names) {
+  auto* base = static_cast<const char*>(GlobalLock(names));
+  DEVNAMES dn;
+  memcpy(&dn, base, sizeof dn);
+  std::string device = base + dn.wDeviceOffset;
+  std::string rest = std::string(base + dn.wDriverOffset) + "|" + (base + dn.wOutputOffset);
+  GlobalUnlock(names);
+  return device + "|" + rest;
+}
+
+TEST(PrintDialog, ThePersonsChoiceComesBackInTheBlocks) {
+  CupsServer server({"tarn_a", "tarn_b"});
+  NEED_SERVER(server);
+  headless::Start();
+  // what the person does once the dialog is up: another printer, pages 2-4, 3 copies
+  // collated, landscape, then Aceptar
+  headless::SetIdleHook([] {
+    if (!gDialog) return false;
+    HWND d = gDialog;
+    gDialog = nullptr;
+    SendMessage(GetDlgItem(d, PRINTDLG_PRINTERS), CB_SETCURSEL, 1, 0);
+    SendMessage(GetDlgItem(d, PRINTDLG_PAGENUMS), BM_CLICK, 0, 0);
+    SetWindowText(GetDlgItem(d, PRINTDLG_FROM), "2");
+    SetWindowText(GetDlgItem(d, PRINTDLG_TO), "4");
+    SetWindowText(GetDlgItem(d, PRINTDLG_COPIES), "3");
+    SendMessage(GetDlgItem(d, PRINTDLG_COLLATE), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(d, PRINTDLG_LANDSCAPE), BM_CLICK, 0, 0);
+    SendMessage(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+    return true;
+  });
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_NOSELECTION | PD_ENABLEPRINTHOOK;
+  pd.lpfnPrintHook = &RememberDialog;
+  pd.nFromPage = 1;
+  pd.nToPage = 9;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 9;
+  pd.nCopies = 1;
+  ASSERT_TRUE(PrintDlg(&pd)) << CommDlgExtendedError();
+  EXPECT_EQ(DeviceOf(pd.hDevNames), "tarn_b|winspool|CUPS:");
+  EXPECT_EQ(pd.Flags & (PD_PAGENUMS | PD_COLLATE), DWORD(PD_PAGENUMS | PD_COLLATE));
+  EXPECT_EQ(pd.nFromPage, 2);
+  EXPECT_EQ(pd.nToPage, 4);
+  EXPECT_EQ(pd.nCopies, 3);
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  EXPECT_STREQ(dm->dmDeviceName, "tarn_b");
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(dm->dmCopies, 1);  // copies are the caller's to make
+  GlobalUnlock(pd.hDevMode);
+
+  // cancelled: nothing changes; the caller's record checked first
+  HANDLE before = pd.hDevMode;
+  commdlg::CancelNextDialog();
+  headless::SetIdleHook(nullptr);
+  EXPECT_FALSE(PrintDlg(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_EQ(pd.hDevMode, before);
+  pd.lpfnPrintHook = nullptr;
+  EXPECT_FALSE(PrintDlg(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_NOHOOK));
+  pd.lStructSize = 12;
+  EXPECT_FALSE(PrintDlg(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_STRUCTSIZE));
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
 }
 
 }  // namespace
