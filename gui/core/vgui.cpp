@@ -6,6 +6,7 @@
 
 #include "gui/core/application.h"
 #include "gui/core/binding.h"
+#include "gui/core/bordericons.h"
 #include "gui/core/form.h"
 #include "gui/core/guistate.h"
 #include "gui/core/screen.h"
@@ -30,6 +31,7 @@ namespace {
 uint16_t TScreenFunction() { return ClassFunction<TScreen>(); }
 uint16_t TApplicationFunction() { return ClassFunction<TApplication>(); }
 uint16_t TFormFunction() { return ClassFunction<TForm>(); }
+uint16_t TBorderIconsFunction() { return ClassFunction<TBorderIcons>(); }
 uint16_t TWinControlFunction() { return ClassFunction<TWinControl>(); }
 
 // PUBLIC name := CLASSFN():Create()
@@ -120,6 +122,7 @@ TARN_MODULE(gui_classes) = {
     TARN_NATIVE("TSCREEN", TScreenFunction),
     TARN_NATIVE("TAPPLICATION", TApplicationFunction),
     TARN_NATIVE("TFORM", TFormFunction),
+    TARN_NATIVE("TBORDERICONS", TBorderIconsFunction),
     TARN_NATIVE("TWINCONTROL", TWinControlFunction),
     makeNameRecord("INIT$", &kNative<GuiInit>, NAME_INIT),
     makeNameRecord("EXIT$", &kNative<GuiExit>, NAME_EXIT),
