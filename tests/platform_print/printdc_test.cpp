@@ -241,6 +241,7 @@ TEST(PrintDialog, ThePersonsChoiceComesBackInTheBlocks) {
     SendMessage(GetDlgItem(d, PRINTDLG_COLLATE), BM_CLICK, 0, 0);
     SendMessage(GetDlgItem(d, PRINTDLG_LANDSCAPE), BM_CLICK, 0, 0);
     SendMessage(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+    PostMessage(d, WM_NULL, 0, 0);  // the dialog's loop wakes and sees it ended
     return true;
   });
   PRINTDLG pd{};

@@ -55,6 +55,10 @@ FUNCTION ArmRestart()
 FUNCTION ArmDestroy()
    RETURN ArmTimer(.T.)
 
+FUNCTION DisarmAndCount()
+   oTimer:Destroy()
+   RETURN N(PRINTER:PageNumber)
+
 FUNCTION PdfNow()
    LOCAL ok := PRINTER:ToPDF(GETENV("TARN_PDF"))
    oTimer:Destroy()

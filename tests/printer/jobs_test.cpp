@@ -11,6 +11,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/print/printdc.h"
 #include "platform/print/printdlg.h"
+#include "platform/win.h"
 #include "tests/gui/xbase_fixture.h"
 #include "tests/pdf/pdf_reader.h"
 #include "tests/platform_print/cups_server.h"
@@ -195,6 +196,37 @@ TEST_F(JobsTest, EventsDuringPdfNeitherFreeThePagesNorTheJob) {
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   }
   unsetenv("CUPS_SERVER");
+}
+
+TEST_F(JobsTest, EventsWhileThePrintDialogRunsNeitherFreeThePagesNorTheJob) {
+  CupsServer server({"tarn_a"});
+  if (!server.ready()) GTEST_SKIP() << server.why();
+  if (!HaveTool("pdftotext") || !HaveTool("pdfinfo")) GTEST_SKIP();
+  startGui(Program("jobs.prg"));
+  EXPECT_EQ(run("ThreePages"), "3");
+  // The dialog is shown (no scripted answer); its modal loop runs the timer, which restarts
+  // the document; then the person presses Aceptar.
+  headless::SetIdleHook([] {
+    HWND d = GetActiveWindow();
+    HWND ok = d ? GetDlgItem(d, IDOK) : nullptr;
+    if (!ok) return false;
+    SendMessage(ok, BM_CLICK, 0, 0);
+    PostMessage(d, WM_NULL, 0, 0);  // the dialog's loop wakes and sees it ended
+    return true;
+  });
+  EXPECT_EQ(run("ArmRestart"), "armed");
+  run("PrintAll");
+  int job = LastPrintJob();
+  ASSERT_GT(job, 0);
+  EXPECT_EQ(Pages(server, job).substr(0, 8), "Pagina1(");
+  EXPECT_NE(Pages(server, job).find("Pagina3("), std::string::npos);
+  EXPECT_EQ(run("DisarmAndCount"), "1");  // the document the timer made
+  // the timer destroys the printer while the dialog runs: no job, nothing freed twice
+  EXPECT_EQ(run("ThreePages"), "3");
+  EXPECT_EQ(run("ArmDestroy"), "armed");
+  run("PrintAll");
+  EXPECT_EQ(LastPrintJob(), job);
+  headless::SetIdleHook(nullptr);
 }
 
 }  // namespace
