@@ -105,7 +105,10 @@ class Dialogs : public XbaseTest {
   void SetUp() override {
     SetLanguage(1);
     commdlg::ClearDialogAnswers();
-    dir_ = std::filesystem::absolute("widgets_dialogs_dir").string();
+    // one folder per test: the tests run in parallel processes
+    dir_ = std::filesystem::absolute(std::string("widgets_dialogs_") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name())
+               .string();
     std::filesystem::create_directories(dir_ + "/sub");
     startGui(kProgram + std::string("\nFUNCTION Dir()\n   RETURN \"") + dir_ + "\"\n" +
              "FUNCTION SaveIn()\n   RETURN SaveChoice(Dir())\n" +
