@@ -121,12 +121,15 @@ TEST(Pcode, BlockWithoutOuterLocalsIsNotDetachedAndBodiesArePopped) {
 }
 
 TEST(Pcode, LiteralsFollowTheMacroCompilerRules) {
-  auto c = compileText("PROCEDURE P()\n x := {0, 1, 9999, 10000, 40000, 1.5, -3, \"\", \"ab\", NIL, .F.}\n");
+  // a negated number is folded as NEGATE leaves it: integers keep width 10, doubles lose theirs
+  auto c = compileText(
+      "PROCEDURE P()\n x := {0, 1, 9999, 10000, 40000, 1.5, -3, -2.5, -40000, \"\", \"ab\", NIL, .F.}\n");
   ASSERT_TRUE(c.module) << c.errors();
   Asm want = c.assembler();
   want.line(0).line(2).op(OP_PUSH_ZERO).op(OP_PUSH_ONE).withU16(OP_PUSH_WORD, 9999).pushInt(10000)
-      .pushDouble(40000, 10, 0).pushDouble(1.5, 12, 1).pushInt(-3).op(OP_PUSH_EMPTY_STRING)
-      .pushString("ab").op(OP_PUSH_NIL).op(OP_PUSH_FALSE).withU16(OP_ARRAY_BUILD, 11)
+      .pushDouble(40000, 10, 0).pushDouble(1.5, 12, 1).pushInt(-3).pushDouble(-2.5, 0, 1)
+      .pushDouble(-40000, 0, 0).op(OP_PUSH_EMPTY_STRING).pushString("ab").op(OP_PUSH_NIL)
+      .op(OP_PUSH_FALSE).withU16(OP_ARRAY_BUILD, 13)
       .sym(OP_POP_MEMVAR, "X").end();
   EXPECT_CODE(c, "P", want);
 }
