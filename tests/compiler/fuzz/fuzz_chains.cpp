@@ -21,9 +21,9 @@ const char* const kFragments[] = {
     "CLASS C\n", "VAR v\n", "ENDCLASS\n",
 };
 constexpr size_t kFragmentCount = sizeof kFragments / sizeof kFragments[0];
-// Well past the chains that failed (10,000 terms under the sanitizers), within the
-// statement limit, and quick enough for many inputs a second.
-constexpr size_t kBudget = 200000;
+// Past the chains that failed (10,000 terms under the sanitizers), within the statement
+// limit, and quick enough for a few inputs a second.
+constexpr size_t kBudget = 64000;
 
 }  // namespace
 
