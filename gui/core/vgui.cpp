@@ -111,6 +111,8 @@ bool UsesGui(const std::vector<std::string>& names) {
       "TFONT",       "TBRUSH",    "TPEN",         "TICON",        "TBITMAP",   "TJPEG",
       "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU",
       "MSGBOX",      "INPUTBOX",  "CHOICEBOX",    "TEXTBOX",      "PROGRESSBOX",
+      "TFONTDIALOG", "TCOLORDIALOG", "TOPENDIALOG", "TSAVEDIALOG", "TFOLDERDIALOG",
+      "TFORMATDISKDIALOG", "TFINDDIALOG", "TREPLACEDIALOG",
       "PRINTER",     "TPREVIEW",  "TPRINTDIALOG"};
   for (const std::string& n : names)
     for (const char* g : kGuiNames)

@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/core/application.h"
 #include "gui/core/binding.h"
-#include "gui/core/form.h"
-#include "gui/core/guistate.h"
 #include "gui/printer/printer.h"
 #include "platform/print/printdlg.h"
 #include "platform/win.h"
@@ -16,34 +13,17 @@ namespace tarn::gui {
 
 using namespace win;
 
-namespace {
-
-// The dialog takes the caption when it opens.
-UINT_PTR PrintHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
-  if (msg != WM_INITDIALOG || !lParam) return 0;
-  auto* pd = reinterpret_cast<PRINTDLG*>(lParam);
-  auto* self = reinterpret_cast<TPrintDialog*>(pd->lCustData);
-  if (self && !self->caption.empty()) SetWindowText(dialog, self->caption.c_str());
-  return 0;
-}
-
-}  // namespace
-
-TPrintDialog::TPrintDialog() { className = "TPrintDialog"; }
-
 void TPrintDialog::Create(TOwnedObject* owner) {
-  TOwnedObject::Create(owner);
+  TSystemDialog::Create(owner);
   if (auto* printer = static_cast<TPrinter*>(TPrinter::Singleton())) name = printer->activeName();
 }
 
-int TPrintDialog::Execute() {
+bool TPrintDialog::Execute() {
   auto* printer = static_cast<TPrinter*>(TPrinter::Singleton());
   DEVMODE settings{};
   bool haveSettings = printer && printer->settingsCopy(&settings);
   PRINTDLG pd{};
   pd.lStructSize = sizeof pd;
-  TApplication* app = guiState().application;
-  pd.hwndOwner = app ? app->window : nullptr;
   if (haveSettings) {
     pd.hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODE));
     if (auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode))) {
@@ -58,12 +38,13 @@ int TPrintDialog::Execute() {
   pd.nMinPage = fromPage != 0 ? 1 : 0;
   pd.nMaxPage = 0xFFFF;
   pd.nCopies = WORD(std::clamp(copies, 1, 0xFFFF));
-  pd.lpfnPrintHook = &PrintHook;
-  pd.lCustData = LPARAM(this);
-  if (app) app->DisableTaskWindows(nullptr);
+  pd.lpfnPrintHook = &TSystemDialog::Hook;
   uint64_t serial = this->serial();
-  BOOL confirmed = PrintDlg(&pd);
-  if (app && guiState().application == app) app->EnableTaskWindows();
+  bool confirmed = runDisabled([&](HWND owner) {
+    pd.hwndOwner = owner;
+    return PrintDlg(&pd) != FALSE;
+  });
+  // An event while the dialog ran may have destroyed this object.
   bool alive = IsAlive(this, serial);
   if (confirmed && alive) {
     if (auto* dm = static_cast<DEVMODE*>(pd.hDevMode ? GlobalLock(pd.hDevMode) : nullptr)) {
@@ -79,13 +60,7 @@ int TPrintDialog::Execute() {
   }
   if (pd.hDevMode) GlobalFree(pd.hDevMode);
   if (pd.hDevNames) GlobalFree(pd.hDevNames);
-  return confirmed && alive ? 1 : 0;
-}
-
-uint16_t TPrintDialog::executeMethod() {
-  int answer = Execute();
-  ReturnLogical(answer == 1);
-  return 0;
+  return confirmed && alive;
 }
 
 uint16_t TPrintDialog::setCopies(int32_t v) {
@@ -102,9 +77,7 @@ uint16_t TPrintDialog::setToPage(int32_t v) {
 }
 
 void TPrintDialog::RegisterMethods(uint16_t cls) {
-  TOwnedObject::RegisterMethods(cls);
-  Method<&TPrintDialog::executeMethod>(cls, "Execute");
-  TextProperty<&TPrintDialog::caption, &TPrintDialog::caption>(cls, "Caption");
+  TSystemDialog::RegisterMethods(cls);
   LogicalProperty<&TPrintDialog::allPages, &TPrintDialog::allPages>(cls, "AllPages");
   LogicalProperty<&TPrintDialog::collate, &TPrintDialog::collate>(cls, "Collate");
   NumberProperty<&TPrintDialog::copiesValue, &TPrintDialog::setCopies>(cls, "Copies");

@@ -3,27 +3,25 @@
 
 #include <string>
 
-#include "gui/core/tobject.h"
+#include "gui/dialogs/systemdialog.h"
 
 namespace tarn::gui {
 
-class TPrintDialog : public TOwnedObject {
+class TPrintDialog : public TSystemDialog {
  public:
-  TPrintDialog();
+  TPrintDialog() { className = "TPrintDialog"; }
   void Create(TOwnedObject* owner) override;
   void RegisterMethods(uint16_t cls) override;
-  // 1 when the user confirmed (the properties then hold the choice), else 0.
-  int Execute();
+  // True when the user confirmed (the properties then hold the choice).
+  bool Execute() override;
 
   bool allPages = true;
   bool collate = false;
   int32_t fromPage = 0, toPage = 0, copies = 1;
   std::string name;
-  std::string caption;
   int32_t orientation = 0;
 
  private:
-  uint16_t executeMethod();
   int32_t orientationValue() const { return orientation; }
   uint16_t setCopies(int32_t v);
   uint16_t setFromPage(int32_t v);
