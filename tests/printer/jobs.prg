@@ -80,3 +80,10 @@ FUNCTION Dialog()
    c += " " + Caught({|| d:Name := "x" })
    d:Destroy()
    RETURN c
+
+FUNCTION DialogCaption()
+   LOCAL d := TPRINTDIALOG():Create(APPLICATION), c
+   d:Caption := "Imprimir informe"
+   c := IIF(d:Execute(), "T", "F")
+   d:Destroy()
+   RETURN c

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/backend/headless/headless.h"
+#include "platform/commdlg/script.h"
 #include "platform/print/printdc.h"
 #include "platform/print/printdlg.h"
 #include "platform/win.h"
@@ -168,6 +169,15 @@ TEST_F(JobsTest, ThePrintDialogOffersItsPropertiesAndTakesTheChoice) {
   EXPECT_EQ(offered.fromPage, 2);
   EXPECT_EQ(offered.toPage, 3);
   EXPECT_EQ(offered.copies, 2);
+  // shown for real (and cancelled as it opens): it carries the caption and sits centred
+  commdlg::CancelNextDialog();
+  EXPECT_EQ(run("DialogCaption"), "F");
+  ASSERT_FALSE(commdlg::DialogsSeen().empty());
+  const commdlg::DialogSeen& seen = commdlg::DialogsSeen().back();
+  EXPECT_EQ(seen.title, "Imprimir informe");
+  EXPECT_FALSE(seen.ownerEnabled);
+  int width = seen.rect.right - seen.rect.left;
+  EXPECT_NEAR(seen.rect.left, (1024 - width) / 2, 1);
 }
 
 TEST_F(JobsTest, EventsDuringPdfNeitherFreeThePagesNorTheJob) {
