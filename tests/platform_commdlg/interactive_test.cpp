@@ -1,5 +1,6 @@
 // The dialogs driven as a person would: clicks and typing on the headless display, one step
 // each time the dialog's loop waits.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +129,63 @@ TEST_F(InteractiveTest, TypingAFolderOpensItAndEscapeCancels) {
   EXPECT_STREQ(file, "");
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// The inner edit field of a combo box.
+HWND FieldOf(HWND combo) {
+  COMBOBOXINFO info;
+  GetComboBoxInfo(combo, &info);
+  return info.hwndItem;
+}
+
+void Retype(HWND field, const std::string& text) {
+  SetFocus(field);
+  SendMessage(field, EM_SETSEL, 0, -1);
+  headless::TypeText(text);
+}
+
+TEST_F(InteractiveTest, FontDialogListsTheScreenFontsAndRefusesAnUnknownName) {
+  LOGFONT lf{};
+  lf.lfHeight = -16;
+  strcpy(lf.lfFaceName, "DejaVu Sans");
+  CHOOSEFONT cf;
+  cf.hwndOwner = owner;
+  cf.lpLogFont = &lf;
+  cf.Flags = 0x10149;
+  cf.lpfnHook = Hook;
+  size_t boxes = headless::MessageBoxLog().size();
+  Script({
+      [&] {
+        HWND faces = Item(cmb1);
+        EXPECT_GE(SendMessage(faces, CB_FINDSTRINGEXACT, WPARAM(-1),
+                              reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        EXPECT_EQ(Text(FieldOf(faces)), "DejaVu Sans");
+        EXPECT_EQ(Text(FieldOf(Item(cmb3))), "12");
+        Retype(FieldOf(faces), "Ninguna Tal");
+        headless::KeyPress(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(headless::MessageBoxLog().size(), boxes + 1);  // refused, the dialog stays
+        Retype(FieldOf(Item(cmb1)), "Liberation Serif");
+      },
+      [&] { Retype(FieldOf(Item(cmb3)), "14"); },
+      [&] {
+        SendMessage(Item(chx2), BM_CLICK, 0, 0);
+        SendMessage(Item(cmb4), CB_SETCURSEL, 9, 0);  // Rojo
+      },
+      [&] {
+        EXPECT_EQ(Text(FieldOf(Item(cmb1))), "Liberation Serif");
+        EXPECT_EQ(Text(FieldOf(Item(cmb3))), "14");
+        headless::KeyPress(VK_RETURN);
+      },
+  });
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_STREQ(lf.lfFaceName, "Liberation Serif");
+  EXPECT_EQ(lf.lfHeight, -19);
+  EXPECT_EQ(cf.iPointSize, 140);
+  EXPECT_EQ(lf.lfUnderline, 1);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
 }
 
 }  // namespace
