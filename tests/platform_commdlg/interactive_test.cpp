@@ -188,5 +188,39 @@ TEST_F(InteractiveTest, FontDialogListsTheScreenFontsAndRefusesAnUnknownName) {
   EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
 }
 
+TEST_F(InteractiveTest, ColourDialogPicksASwatchTakesTypedValuesAndStoresACustomColour) {
+  COLORREF custom[16] = {};
+  CHOOSECOLOR cc;
+  cc.hwndOwner = owner;
+  cc.rgbResult = RGB(0, 128, 255);
+  cc.lpCustColors = custom;
+  cc.Flags = 0x13;
+  cc.lpfnHook = Hook;
+  Script({
+      [&] {
+        EXPECT_EQ(Text(Item(COLOR_RED)), "0");
+        EXPECT_EQ(Text(Item(COLOR_GREEN)), "128");
+        EXPECT_EQ(Text(Item(COLOR_BLUE)), "255");
+        POINT p{8 + 10, 26 + 22 + 9};  // the second row's first swatch: red
+        ClientToScreen(Dialog(), &p);
+        headless::Click(p.x, p.y);
+      },
+      [&] {
+        EXPECT_EQ(Text(Item(COLOR_RED)), "255");
+        EXPECT_EQ(Text(Item(COLOR_BLUE)), "0");
+        SetFocus(Item(COLOR_GREEN));
+        SendMessage(Item(COLOR_GREEN), EM_SETSEL, 0, -1);
+        headless::TypeText("64");
+      },
+      [&] { ClickControl(Item(COLOR_ADD)); },
+      [&] {
+        EXPECT_EQ(custom[0], RGB(255, 64, 0));
+        ClickControl(Item(IDOK));  // Enter would press the focused button again
+      },
+  });
+  ASSERT_TRUE(ChooseColor(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(255, 64, 0));
+}
+
 }  // namespace
 }  // namespace tarn::win::testing
