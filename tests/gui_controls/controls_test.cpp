@@ -3,6 +3,7 @@
 // its window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -206,6 +207,39 @@ FUNCTION CollapsedFocus()
    f:Destroy()
    RETURN c
 
+// Sheets made by the bar draw bold, Special sets their font colour; a sheet's and a label's
+// font colours reach the screen; an edit's window follows its font.
+FUNCTION FontSetUp()
+   PUBLIC FONTFORM := TFORM():Create(APPLICATION), FONTBAR, FONTLABEL, FONTEDIT
+   LOCAL c := "", p
+   FONTBAR := TEXPLORERBAR():Create(FONTFORM)
+   FONTBAR:SetBounds(0, 0, 177, 300)
+   FONTBAR:Sheets := {"uno", "dos"}
+   FONTBAR:AutoExpand := .F.
+   p := FONTBAR:Pages
+   c += IIF(p[1]:Font:Bold, "bold", "plain") + " " + N(p[1]:Font:Color)
+   p[1]:Special := .T.
+   c += " " + N(p[1]:Font:Color)
+   p[1]:Special := .F.
+   c += " " + N(p[1]:Font:Color)
+   p[2]:Font:Color := 255
+   FONTLABEL := TLABEL():Create(FONTFORM)
+   FONTLABEL:SetPos(200, 10)
+   FONTLABEL:Caption := "MMMM"
+   FONTLABEL:Font:Color := 65280
+   FONTEDIT := TEDIT():Create(FONTFORM)
+   FONTEDIT:SetPos(200, 40)
+   FONTFORM:Show()
+   RETURN c
+
+FUNCTION FontHandles()
+   RETURN N(INT(FONTBAR:Handle)) + " " + N(INT(FONTLABEL:Handle)) + " " + N(INT(FONTEDIT:Handle)) + " " + ;
+          N(FONTEDIT:Font:Handle)
+
+FUNCTION FontBolder()
+   FONTEDIT:Font:Bold := .T.
+   RETURN N(FONTEDIT:Font:Handle)
+
 FUNCTION EditSetUp()
    PUBLIC EDITFORM := TFORM():Create(APPLICATION), EDITS := {}
    AADD(EDITS, TEDIT():Create(EDITFORM))
@@ -330,6 +364,35 @@ TEST_F(Controls, HeaderPressesAndTheScrollThreshold) {
 
 TEST_F(Controls, ControlsOnACollapsedSheetTakeNoFocus) {
   EXPECT_EQ(run("COLLAPSEDFOCUS"), "tree check");
+}
+
+TEST_F(Controls, ControlsDrawWithTheirFont) {
+  EXPECT_EQ(run("FONTSETUP"), "bold -9 -15 -9");
+  std::string handles = run("FONTHANDLES");
+  uintptr_t bar = 0, label = 0, edit = 0, font = 0;
+  ASSERT_EQ(std::sscanf(handles.c_str(), "%zu %zu %zu %zu", &bar, &label, &edit, &font), 4) << handles;
+  // pixels where one channel (0 red, 1 green, 2 blue) stands out: anti-aliased text included
+  auto inked = [](uintptr_t window, int channel) {
+    win::RECT r{};
+    win::GetWindowRect(reinterpret_cast<win::HWND>(window), &r);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        win::COLORREF c = headless::ScreenPixel(x, y);
+        int v[3] = {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+        n += v[channel] > 128 && v[(channel + 1) % 3] < 100 && v[(channel + 2) % 3] < 100;
+      }
+    return n;
+  };
+  EXPECT_GT(inked(bar, 0), 20);    // "dos" and its chevrons in red
+  EXPECT_GT(inked(label, 1), 20);  // the label's caption in green
+  auto windowFont = [&] {
+    return uintptr_t(win::SendMessage(reinterpret_cast<win::HWND>(edit), win::WM_GETFONT, 0, 0));
+  };
+  EXPECT_EQ(windowFont(), font);
+  uintptr_t bolder = std::stoull(run("FONTBOLDER"));
+  EXPECT_NE(bolder, font);
+  EXPECT_EQ(windowFont(), bolder);
 }
 
 TEST_F(Controls, MaskedEditInItsWindow) {
