@@ -373,15 +373,18 @@ TEST_F(Controls, ControlsDrawWithTheirFont) {
   ASSERT_EQ(std::sscanf(handles.c_str(), "%zu %zu %zu %zu", &bar, &label, &edit, &font), 4) << handles;
   // pixels where one channel (0 red, 1 green, 2 blue) stands out: anti-aliased text included
   auto inked = [](uintptr_t window, int channel) {
+    auto hwnd = reinterpret_cast<win::HWND>(window);
     win::RECT r{};
-    win::GetWindowRect(reinterpret_cast<win::HWND>(window), &r);
+    win::GetClientRect(hwnd, &r);
+    win::HDC dc = win::GetDC(hwnd);
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
-        win::COLORREF c = headless::ScreenPixel(x, y);
+        win::COLORREF c = win::GetPixel(dc, x, y);
         int v[3] = {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
         n += v[channel] > 128 && v[(channel + 1) % 3] < 100 && v[(channel + 2) % 3] < 100;
       }
+    win::ReleaseDC(hwnd, dc);
     return n;
   };
   EXPECT_GT(inked(bar, 0), 20);    // "dos" and its chevrons in red
