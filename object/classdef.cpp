@@ -123,6 +123,33 @@ uint16_t ClassVarSetter() {
   return 0;
 }
 
+// A send that reads or assigns an instance variable of the receiver's own class
+// through its public accessor needs no frame: the answer is the element (or the
+// value stored), exactly as the accessor would leave it in the ReturnSlot.
+bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer) {
+  const Item& self = *receiver;
+  if (!message || !(self.type & ITEM_ARRAY) || !self.v.gc) return false;
+  uint16_t own = self.v.gc->classHandle;
+  if (own == 0 || lookupClass(self) != own) return false;
+  ClassRecord* cls = ClassAt(own);
+  if (!cls) return false;
+  const MethodEntry* entry = findMethodEntry(cls, message->crc);
+  if (!entry || entry->scope != SCOPE_PUBLIC || !entry->function) return false;
+  NativeFn fn = entry->function->native;
+  if (fn == InstanceVarGetter && argc == 0) {
+    Item* e = arrayElement(self, entry->slot);
+    storeDirect(answer, e ? *e : nilItem());
+    return true;
+  }
+  if (fn == InstanceVarSetter && argc == 1) {
+    Item value = *dereference(receiver + 1);
+    if (Item* e = writableElement(self, entry->slot)) storeDirect(e, value);
+    storeDirect(answer, value);
+    return true;
+  }
+  return false;
+}
+
 // --- method dispatchers ----------------------------------------------------------
 
 namespace {
@@ -201,6 +228,7 @@ static uint16_t ClassDef() {
     cls->superClass = parentHandle;
     std::memcpy(cls->methods, parent->methods, parent->methodCount * sizeof(MethodEntry));
     cls->methodCount = parent->methodCount;
+    methodTablesChanged();
     // The same arrays: variables declared later in the subclass extend the parent's too.
     cls->instanceTemplate = classTemplate(parent);
     cls->classVars = classVariables(parent);

@@ -17,6 +17,10 @@ uint16_t ClassNameMethod();
 uint16_t ClassHandleMethod();
 uint16_t BlockEvalMethod();
 
+// A send answered without a frame (an instance variable's public accessor):
+// true when the answer is in *answer; false leaves everything to the calling sequence.
+bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer);
+
 // PUSH_SUPER: the receiver, pinned, looking up from its current class's parent.
 uint16_t PushSuper();
 

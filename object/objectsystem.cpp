@@ -15,6 +15,7 @@ ObjectSystem& objectSystem() {
 void objectSystemInit() {
   VmHooks& hooks = vmHooks();
   hooks.findMethod = ResolveMessage;
+  hooks.answerSend = AnswerAccessorSend;
   hooks.pushSuper = PushSuper;
   hooks.className = ClassNameOf;
   hooks.noMethod = &kNative<NoMethodHandler>;

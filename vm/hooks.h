@@ -27,6 +27,10 @@ struct VmHooks {
   // The function a call of a Symbol without code runs.
   const Function* undefinedFunction = nullptr;
 
+  // A send the object system answers without a frame (true: the answer is in
+  // *answer); tried before the calling sequence.
+  bool (*answerSend)(Symbol* message, Item* receiver, uint16_t argc, Item* answer) = nullptr;
+
   // The function run for a message nobody answers (also EVAL of a non-block).
   const Function* noMethod = nullptr;
 
