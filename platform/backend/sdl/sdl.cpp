@@ -202,8 +202,15 @@ class SdlBackend : public Backend {
     SDL_ShowWindow(native);
   }
 
+  // Without a window manager nobody moves the keyboard focus: an activated window takes it,
+  // or keys would go to whatever window X last focused (or nowhere, once that one is hidden).
   void windowRaised(HWND hwnd) override {
-    if (SDL_Window* native = find(hwnd)) SDL_RaiseWindow(native);
+    SDL_Window* native = find(hwnd);
+    if (!native) return;
+    SDL_RaiseWindow(native);
+    if (!NeverActive(native) && (SDL_GetWindowFlags(native) & SDL_WINDOW_SHOWN)) {
+      SDL_SetWindowInputFocus(native);
+    }
   }
 
   void windowDestroyed(HWND hwnd) override {
@@ -463,8 +470,13 @@ bool Start() {
     return false;
   }
   SDL_StartTextInput();
+  // The pointer is wherever it is on the display, not at the default centre: hover and hints
+  // must not see a control under a pointer that is elsewhere.
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   InstallBackend(std::make_unique<SdlBackend>());
+  QueueMouseMove({x, y});
   return true;
 }
 
