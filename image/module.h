@@ -31,6 +31,9 @@ Symbol* findOrCreate(const char* text);
 Symbol* findSymbol(const char* text);
 Symbol* findTrimmed(const char* text);
 uint32_t nameCrc32(const char* name, size_t len);
+// Whether the image's own (statically linked) records define a public function of
+// that name; usable before start-up.
+bool imageDefinesFunction(const char* name);
 // The first name record of the image (the default main procedure), or null.
 const NameRecord* firstImageName();
 // Calls fn for each Symbol whose name matches (or, include false, does not match)
