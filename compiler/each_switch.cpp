@@ -8,10 +8,11 @@ namespace tarn::compiler {
 
 using namespace build;
 
-// FOR EACH v IN array [DESCEND]: v takes each element in turn (the last first with
-// DESCEND); v:__enumIndex() is the element's position, v:__enumBase() the array.
-// The array's length is read on every round, so elements added inside the loop are
-// visited too.
+// FOR EACH v IN array|string [DESCEND]: v takes each element (or character) in turn,
+// the last first with DESCEND; v:__enumIndex() is its position, v:__enumBase() what is
+// walked. The length is read on every round, so elements added inside the loop are
+// visited too. Assigning to v inside the loop stores into the array element as well
+// (eachElementStore); the characters of a string are only read.
 void ModuleCompiler::forEachStatement() {
   Parser& p = p_;
   SourcePos pos = p.peek().pos;
@@ -28,10 +29,13 @@ void ModuleCompiler::forEachStatement() {
   c.eachVar = name.text;
   c.eachBase = hiddenLocal(pos);
   c.eachIndex = hiddenLocal(pos);
+  c.eachText = hiddenLocal(pos);
   c.eachDescend = descend;
   auto length = [&] { return call("LEN", list(copyOf(*c.eachBase)), pos); };
   lineMark(pos);
   emitStatementExpr(*assign(copyOf(*c.eachBase), std::move(base), pos));
+  ExprPtr isText = binary("$", call("VALTYPE", list(copyOf(*c.eachBase)), pos), str("CM", pos), pos);
+  emitStatementExpr(*assign(copyOf(*c.eachText), std::move(isText), pos));
   ExprPtr start = descend ? plus(length(), number(1, pos), pos) : number(0, pos);
   emitStatementExpr(*assign(copyOf(*c.eachIndex), std::move(start), pos));
   c.loopHead = here();
@@ -42,11 +46,43 @@ void ModuleCompiler::forEachStatement() {
                          : binary(">", copyOf(*c.eachIndex), length(), pos);
   emitExpr(*past);
   c.exitJumps.push_back(emitJump(OP_JUMP_TRUE));
-  auto element = makeExpr(ExprKind::Index, pos);
+  auto character = call("SUBSTR", list(copyOf(*c.eachBase), copyOf(*c.eachIndex), number(1, pos)), pos);
+  auto pick = makeExpr(ExprKind::Iif, pos);
+  pick->kids = list(copyOf(*c.eachText), std::move(character), eachElement(c));
+  eachRound_ = true;  // an outer FOR EACH of the same variable keeps its element
+  emitStatementExpr(*assign(std::move(var), std::move(pick), pos));
+  eachRound_ = false;
+  fn_->controls.push_back(std::move(c));
+}
+
+ExprPtr ModuleCompiler::eachElement(const Control& c) {
+  auto element = makeExpr(ExprKind::Index, c.pos);
   element->left = copyOf(*c.eachBase);
   element->kids.push_back(copyOf(*c.eachIndex));
-  emitStatementExpr(*assign(std::move(var), std::move(element), pos));
-  fn_->controls.push_back(std::move(c));
+  return element;
+}
+
+// The open FOR EACH whose variable is name, where an assignment to it stores into the
+// element too; not inside a codeblock, which may run after the loop.
+const ModuleCompiler::Control* ModuleCompiler::openEach(const std::string& name) const {
+  if (!fn_ || !blocks_.empty() || eachRound_) return nullptr;
+  for (size_t i = fn_->controls.size(); i-- > 0;) {
+    const Control& c = fn_->controls[i];
+    if (c.type == Control::ForEach && c.eachVar == name) return &c;
+  }
+  return nullptr;
+}
+
+// The value on the stack top goes into the element being visited (consumed); over a
+// string it is dropped.
+void ModuleCompiler::storeIntoElement(const Control& c) {
+  emitExpr(*c.eachText);
+  size_t text = emitJump(OP_JUMP_TRUE);
+  emitStoreTop(*eachElement(c));
+  size_t done = emitJump(OP_JUMP);
+  patchJump(text, here(), c.pos);
+  emit(OP_POP);
+  patchJump(done, here(), c.pos);
 }
 
 void ModuleCompiler::forEachNext() {

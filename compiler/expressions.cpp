@@ -115,6 +115,10 @@ void ModuleCompiler::emitStoreTop(const Expr& t) {
     case ExprKind::Name: {
       VarRef v = resolve(t.text, t.pos);
       if (v.index < 0) return p_.error(t.pos, "cannot assign to " + t.text);
+      if (const Control* each = openEach(t.text)) {
+        emit(OP_DUP);
+        storeIntoElement(*each);
+      }
       switch (v.kind) {
         case VarKind::Local: return emitOp(OP_POP_LOCAL, v.index);
         case VarKind::OuterLocal: return emitOp(OP_POP_OUTER_LOCAL, v.index);

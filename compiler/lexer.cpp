@@ -37,7 +37,18 @@ class Lexer {
   }
 
  private:
-  SourcePos pos() const { return {file_, line_, int(i_ - lineStart_) + 1}; }
+  // Columns count characters, not bytes: an 8-bit source read as UTF-8 keeps the column
+  // its own editor shows. Counted on from the last position asked, so a long line costs
+  // one pass.
+  SourcePos pos() const {
+    if (colLine_ != line_ || colAt_ < lineStart_ || colAt_ > i_) {
+      colLine_ = line_;
+      colAt_ = lineStart_;
+      colChars_ = 0;
+    }
+    for (; colAt_ < i_; ++colAt_) colChars_ += (uint8_t(src_[colAt_]) & 0xC0) != 0x80;
+    return {file_, line_, colChars_ + 1};
+  }
   char at(size_t k) const { return i_ + k < src_.size() ? src_[i_ + k] : '\0'; }
   bool statementStart() const { return out_.empty() || out_.back().kind == Tok::Eol; }
 
@@ -366,6 +377,9 @@ class Lexer {
   size_t i_ = 0;
   int line_ = 1;
   size_t lineStart_ = 0;
+  mutable size_t colAt_ = 0;  // pos() counted characters up to here
+  mutable int colChars_ = 0;
+  mutable int colLine_ = 0;
   bool space_ = true;
   bool ruleLine_ = false;
   TokenList out_;

@@ -70,6 +70,7 @@ class ModuleCompiler {
     std::string eachVar;    // FOR EACH: the variable, and the hidden locals of the
     ExprPtr eachBase;       // array walked and the position in it; SWITCH: the value
     ExprPtr eachIndex;
+    ExprPtr eachText;       // FOR EACH: .T. when walking the characters of a string
     bool eachDescend = false;
   };
   struct Function {
@@ -143,6 +144,9 @@ class ModuleCompiler {
   void forEachStatement();
   void forEachNext();
   bool emitEnumeratorSend(const Expr& e, bool generate);
+  ExprPtr eachElement(const Control& c);
+  const Control* openEach(const std::string& name) const;
+  void storeIntoElement(const Control& c);
   void switchStatement();
   void switchCase(bool otherwise);
   void endSwitch();
@@ -231,6 +235,7 @@ class ModuleCompiler {
   std::string lastClass_;
   Function* fn_ = nullptr;
   std::vector<Function> functions_;
+  bool eachRound_ = false;  // FOR EACH is giving its variable the next element
   std::vector<BlockScope> blocks_;
   std::vector<uint8_t>* code_ = nullptr;
   bool inStaticInit_ = false;

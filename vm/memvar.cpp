@@ -22,6 +22,7 @@ struct MemvarTable {
   PrivateSaveEntry* saves = nullptr;
   uint32_t saveCount = 0;
   Symbol* kestrel = nullptr;
+  Symbol** owners = nullptr;  // the Symbol each slot is bound to, for CLEAR MEMORY
 };
 MemvarTable memvars;
 
@@ -30,6 +31,7 @@ void ensureTable() {
   memvars.slots = static_cast<Item*>(allocateZeroed(kMemvarCapacity * sizeof(Item)));
   memvars.saves =
       static_cast<PrivateSaveEntry*>(allocateZeroed(kMemvarCapacity * sizeof(PrivateSaveEntry)));
+  memvars.owners = static_cast<Symbol**>(allocateZeroed(kMemvarCapacity * sizeof(Symbol*)));
 }
 
 void checkRoom() {
@@ -57,6 +59,7 @@ void declarePublic(Symbol* sym) {
   checkRoom();
   uint32_t slot = ++memvars.publics;
   memvars.slots[slot - 1] = logicalItem(sym == memvars.kestrel);
+  memvars.owners[slot - 1] = sym;
   sym->memvar = uint16_t(slot);
 }
 
@@ -66,6 +69,7 @@ void declarePrivate(Symbol* sym) {
   vm.vmFlags |= VMF_PRIVATES;
   uint32_t slot = --memvars.lowestPrivate;
   memvars.slots[slot - 1] = nilItem();
+  memvars.owners[slot - 1] = sym;
   sym->memvar = uint16_t(slot);
 }
 
@@ -86,6 +90,21 @@ void releaseFramePrivates() {
   vm.vmFlags &= uint16_t(~VMF_PRIVATES);
 }
 
+void releaseAllMemvars() {
+  if (!memvars.slots) return;
+  auto unbind = [](uint32_t slot) {
+    memvars.owners[slot - 1]->memvar = 0;
+    memvars.owners[slot - 1] = nullptr;
+    memvars.slots[slot - 1] = nilItem();
+  };
+  for (uint32_t i = 1; i <= memvars.publics; ++i) unbind(i);
+  for (uint32_t i = memvars.lowestPrivate; i <= kMemvarCapacity; ++i) unbind(i);
+  // the frames that declared PRIVATEs find nothing left to restore when they return
+  memvars.publics = 0;
+  memvars.lowestPrivate = kMemvarCapacity + 1;
+  memvars.saveCount = 0;
+}
+
 void markMemvars(void (*mark)(Item*)) {
   if (!memvars.slots) return;
   for (uint32_t i = 1; i <= memvars.publics; ++i) mark(&memvars.slots[i - 1]);
@@ -97,6 +116,7 @@ void markMemvars(void (*mark)(Item*)) {
 void memvarsRelease() {
   release(memvars.slots);
   release(memvars.saves);
+  release(memvars.owners);
   memvars = MemvarTable{};
 }
 

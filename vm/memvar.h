@@ -17,6 +17,8 @@ uint16_t readMemvar(Symbol* sym, Item* out);
 uint16_t refMemvar(Symbol* sym, Item* out);
 void writeMemvar(Symbol* sym, const Item& value);
 void releaseFramePrivates();
+// CLEAR MEMORY: every PUBLIC and PRIVATE is gone, as if never declared.
+void releaseAllMemvars();
 
 // The Symbol looked up at start-up whose PUBLIC starts as .T.
 void setKestrelSymbol(Symbol* sym);

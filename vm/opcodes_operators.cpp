@@ -64,7 +64,7 @@ Texts textsOf(const Item& a, const Item& b) {
 uint16_t concatenate(bool moveBlanks) {
   Texts t = textsOf(*top(1), *top());
   uint64_t total = uint64_t(t.la) + t.lb;
-  if (total > 0xFFFFFF00u) return argumentError(moveBlanks ? OPN_MINUS : OPN_PLUS, 2);
+  if (total > kMaxStringLength) return argumentError(moveBlanks ? OPN_MINUS : OPN_PLUS, 2);
   uint32_t keep = t.la;
   if (moveBlanks) {
     while (keep > 0 && t.a[keep - 1] == ' ') --keep;

@@ -87,7 +87,7 @@ void literalsRelease() {
 Item emptyString() { return stringItem(&emptyBlock, 0); }
 
 char* newString(uint32_t len) {
-  if (len > 0xFFFFFFE0u - sizeof(GcBlock) - 64) fatalError(5304);
+  if (len > kMaxStringLength) fatalError(5304);
   GcBlock* b = newGcBlock(GC_STRING, len + 1);
   b->chars = inlineChars(b);
   b->chars[len] = 0;

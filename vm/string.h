@@ -8,6 +8,10 @@
 
 namespace tarn {
 
+// The longest character value: LEN answers lengths as 32-bit signed integers, so
+// nothing builds a longer one (concatenation refuses; newString ends the program).
+constexpr uint32_t kMaxStringLength = 0x7FFFFFF0u;
+
 // A new string of len bytes left in the ReturnSlot; the caller fills it.
 char* newString(uint32_t len);
 // A string over existing bytes (never freed), left in the ReturnSlot.

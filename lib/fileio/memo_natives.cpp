@@ -6,6 +6,7 @@
 #include "lib/os/file.h"
 #include "lib/stdlib/arguments.h"
 #include "vm/native.h"
+#include "vm/string.h"
 
 namespace tarn {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 using stdlib::isText;
 
 constexpr char kEndOfFile = 0x1A;
-// Character values hold at most 32 bits of length.
-constexpr int64_t kLargestText = 0xFFFFFFF0;
 
 // MEMOREAD(cFile): the contents, "" when the file cannot be read; one end-of-
 // file mark at the end, left by older editors, is dropped.
@@ -24,7 +23,7 @@ uint16_t Memoread() {
   std::string text;
   if (h != kNoFile) {
     int64_t size = SeekFile(h, 0, 2);
-    if (size > 0 && size <= kLargestText && SeekFile(h, 0, 0) == 0) {
+    if (size > 0 && size <= int64_t(kMaxStringLength) && SeekFile(h, 0, 0) == 0) {
       text.resize(size_t(size));
       int64_t got = ReadFile32(h, text.data(), uint32_t(size));
       text.resize(size_t(got < 0 ? 0 : got));
@@ -43,9 +42,12 @@ uint16_t Memowrit() {
   FileHandle h = CreateFile(fileNameArg(1).c_str(), 0);
   bool ok = false;
   if (h != kNoFile) {
-    ok = WriteFile32(h, text.data(), uint32_t(text.size())) == int64_t(text.size()) &&
-         LastFileError() == 0;
-    ok = CloseFile(h) && ok;
+    bool whole = WriteFile32(h, text.data(), uint32_t(text.size())) == int64_t(text.size());
+    uint16_t writeError = LastFileError();
+    bool closed = CloseFile(h);
+    // a full disk is the write's failure: FERROR tells it even though the close went well
+    if (closed && writeError != 0) RestoreFileError(writeError);
+    ok = whole && writeError == 0 && closed;
   }
   ReturnLogical(ok);
   return STATUS_OK;

@@ -75,5 +75,8 @@ void ComputerName(char* buffer);
 
 // The close error when set, otherwise the OS error (16-bit; -1 reads as 0xFFFF).
 uint16_t LastFileError();
+// Sets the last file error again after a later step cleared it: an operation made of
+// several steps reports the step that failed.
+void RestoreFileError(uint16_t code);
 
 }  // namespace tarn

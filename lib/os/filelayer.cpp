@@ -25,6 +25,11 @@ void clearFileError() {
 void setOsError(uint16_t code) { fileLayer().osError = code; }
 void setOsErrorFromErrno() { setOsError(osCodeFromErrno(errno)); }
 
+void RestoreFileError(uint16_t code) {
+  clearFileError();
+  setOsError(code);
+}
+
 uint16_t LastFileError() {
   const FileLayer& f = fileLayer();
   return f.closeError != 0 ? f.closeError : f.osError;

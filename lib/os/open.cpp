@@ -48,6 +48,11 @@ static void setOpenError(const std::string& path) {
   setOsError(dirThere ? OSERR_FILE_NOT_FOUND : OSERR_PATH_NOT_FOUND);
 }
 
+static bool isRegularFile(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 static FileHandle giveUp(int fd, uint16_t code) {
   close(fd);
   setOsError(code);
@@ -67,7 +72,8 @@ FileHandle CreateFile(const char* name, uint16_t attributes) {
   if (refuseDirectory(fd)) return giveUp(fd, OSERR_ACCESS_DENIED);
   // Sharing first: a file others hold open is never cut.
   if (!claimSharing(fd, true, true, false, false)) return giveUp(fd, OSERR_SHARING_VIOLATION);
-  if (ftruncate(fd, 0) != 0) return giveUp(fd, osCodeFromErrno(errno));
+  // only a regular file has a length to cut; a device (a printer port, /dev/full) is written as it is
+  if (isRegularFile(fd) && ftruncate(fd, 0) != 0) return giveUp(fd, osCodeFromErrno(errno));
   return keep(fd, O_RDWR, true, true);
 }
 

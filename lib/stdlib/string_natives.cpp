@@ -17,6 +17,8 @@
 namespace tarn::stdlib {
 namespace {
 
+static_assert(kMaxTextLength == kMaxStringLength, "the functions build what the runtime can hold");
+
 uint16_t Left() {
   if (!isText(1) || !isNumber(2)) return argError(SUB_LEFT);
   returnText(leftPart(textArg(1), wholeArg(2)));

@@ -219,6 +219,11 @@ TEST(SourceCharsets, EightBitSourcesKeepTheirTextAs1252) {
       {"1252 bytes as UTF-8", SourceCharset::Utf8, "x := \"\xD1\"", "", "t.prg:2:7: invalid UTF-8"},
       {"1252 forced on UTF-8", SourceCharset::Cp1252, "x := \"\xC3\x91\"", "\xC3\x91", nullptr},
       {"CHR(26) ends the file", SourceCharset::Auto, "x := \"a\"\n\x1A\x01garbage \"", "a", nullptr},
+      // columns count the characters the source's editor shows, not UTF-8 bytes
+      {"1252 column after accents", SourceCharset::Auto, "x := \"\xD1\xFA\" + `", "", "t.prg:2:13: "},
+      {"UTF-8 column after accents", SourceCharset::Auto, "x := \"\xC3\x91\xC3\xBA\" + `", "",
+       "t.prg:2:13: "},
+      {"850 column after accents", SourceCharset::Cp850, "x := \"\xA5\xA3\" + `", "", "t.prg:2:13: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

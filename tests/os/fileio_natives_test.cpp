@@ -1,4 +1,9 @@
 // The file functions called as the interpreter calls them.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -161,6 +166,36 @@ TEST_F(FileNativeTest, MemoFilesRoundTrip) {
   EXPECT_EQ(text("MEMOREAD", {path("none")}), "");
   EXPECT_EQ(ferror(), OSERR_FILE_NOT_FOUND);
   EXPECT_FALSE(logical("MEMOWRIT", {path("no/dir/m.txt"), std::string("x")}));
+  // a full disk: the write fails, the close goes well, and FERROR still tells why
+  EXPECT_FALSE(logical("MEMOWRIT", {std::string("/dev/full"), std::string("x")}));
+  EXPECT_EQ(ferror(), OSERR_DISK_FULL);
+}
+
+// With every descriptor in use a listing cannot be read: an empty array, and FERROR
+// tells it from an empty directory.
+TEST_F(FileNativeTest, DirectoryWithoutDescriptorsTellsWhy) {
+  std::ofstream(path("a.txt")) << "1";
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit few = limit;
+  few.rlim_cur = 256;  // the hard limit may be a million descriptors
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> spare;
+  for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) spare.push_back(fd);
+  int why = errno;
+  ASSERT_EQ(callNative("DIRECTORY", {path("*.txt")}), 0);
+  Item list = result();
+  callNative("FERROR", {});  // no member calls here: the sanitizer's checks need a descriptor
+  Item error = result();
+  for (int fd : spare) close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  ASSERT_EQ(why, EMFILE);
+  ASSERT_TRUE(isArray(list));
+  EXPECT_EQ(arrayLength(list), 0u);
+  EXPECT_EQ(error.v.i, OSERR_TOO_MANY_OPEN_FILES);
+  ASSERT_EQ(callNative("DIRECTORY", {path("*.txt")}), 0);
+  EXPECT_EQ(arrayLength(result()), 1u);
+  EXPECT_EQ(ferror(), 0);
 }
 
 TEST_F(FileNativeTest, DirectoryListsMatchingEntries) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include "vm/opcode.h"
 
 #include "tests/stdlib/fixture.h"
 
@@ -89,6 +92,25 @@ TEST_F(NativeTest, LetterTestsUseTheNationTables) {
     ASSERT_TRUE(isLogical(r));
     EXPECT_EQ(r.v.i != 0, c.want) << c.fn << " " << c.text;
   }
+}
+
+// Strings stop where LEN still answers their length as a positive number: two halves of
+// 2^31 bytes do not concatenate (the bytes are a reservation that is never touched).
+TEST_F(NativeTest, ConcatenationStopsAtTheLongestString) {
+  constexpr size_t kHalf = size_t(1) << 30;
+  void* bytes = mmap(nullptr, kHalf, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(bytes, MAP_FAILED);
+  newStringRef(static_cast<const char*>(bytes), uint32_t(kHalf));
+  Item half = result();
+  newHolder(&half);
+  static const uint8_t kConcatenate[] = {OP_FRAME, 2, 0, OP_PUSH_LOCAL, 1, 0, OP_PUSH_LOCAL, 2, 0,
+                                         OP_PLUS, OP_END_BLOCK};
+  Item join = blockOf(kConcatenate, sizeof kConcatenate);
+  ASSERT_EQ(callNative("EVAL", {join, half, half}), 0);
+  RaisedError e = raisedError();
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(e.operation, "+");
+  munmap(bytes, kHalf);
 }
 
 }  // namespace

@@ -33,6 +33,38 @@ PROCEDURE Main()
       ?? "", v
    NEXT
    ? "after the loop:", v
+   // the variable stands for the element: what it is given goes into the array
+   a := {1, 2, 3}
+   FOR EACH v IN a
+      v := v * 10
+      IF v:__enumIndex() == 2
+         v += 5
+      ENDIF
+   NEXT
+   ? "written back:", a[1], a[2], a[3]
+   a := {{1, 2}, {3}}
+   FOR EACH v IN a
+      FOR EACH w IN v DESCEND
+         w++
+      NEXT
+   NEXT
+   ? "nested written back:", a[1][1], a[1][2], a[2][1]
+   a := {1, 2}
+   FOR EACH v IN a
+      Eval({|| v := 99 })
+   NEXT
+   ? "a block assigns only the variable:", a[1], a[2]
+   // a string is walked character by character and left as it is
+   s := "Año"
+   FOR EACH v IN s
+      ?? "", v + Str(v:__enumIndex(), 1)
+      v := "x"
+   NEXT
+   ? "string after:", s
+   FOR EACH v IN "ab" DESCEND
+      ?? "", v
+   NEXT
+   s := ""
    FOR n := 1 TO 5
       SWITCH n
       CASE 1

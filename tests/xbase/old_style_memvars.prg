@@ -64,6 +64,21 @@ PROCEDURE Main()
    ? "AFill/ASize:", Join(ASize(AFill(Array(3), 7), 5))
    ? "ASort desc:", Join(ASort({3, 1, 2},,, {|a, b| a > b })), Join(ASort({"b", "A", "c"}))
    ? "Mixed:", ValType(&("gnCount")), Type("pnBase"), Type("aGrid")
+   ClearInCallee()
+   ? "after CLEAR MEMORY:", Type("gnCount"), Type("pnBase"), Type("pnInner")
+   PUBLIC gnCount := 7
+   pnBase := "again"
+   ? "declared again:", gnCount, pnBase
+   CLEAR ALL
+   ? "after CLEAR ALL:", Type("gnCount"), Type("pnBase")
+   RETURN
+
+// The PRIVATE hiding the caller's pnBase is released with everything else: its
+// frame's return finds nothing to restore.
+PROCEDURE ClearInCallee
+   PRIVATE pnBase := "inner", pnInner := 1
+   CLEAR MEMORY
+   ? "in callee:", Type("gnCount"), Type("pnBase"), Type("pnInner")
    RETURN
 
 PROCEDURE Bump
