@@ -8,6 +8,7 @@
 #include "error/raise.h"
 #include "image/module.h"
 #include "lib/datenum/numtext.h"
+#include "lib/stdlib/kept_settings.h"
 #include "macro/macro.h"
 #include "rdd/rdd.h"
 #include "rdd/registry.h"
@@ -18,6 +19,27 @@
 #include "vm/string.h"
 
 namespace tarn {
+
+bool hidesRecords(const WorkArea* a) {
+  return (a->filterBlock && isBlock(*a->filterBlock)) || keptLogicalSetting(SET_DELETED);
+}
+
+uint16_t recordVisible(WorkArea* a, bool* visible) {
+  *visible = true;
+  if (keptLogicalSetting(SET_DELETED)) {
+    bool deleted = false;
+    uint16_t r = SELF(a, deleted, &deleted);
+    if (r) return r;
+    if (deleted) return *visible = false, 0;
+  }
+  if (!a->filterBlock || !isBlock(*a->filterBlock)) return 0;
+  uint16_t r = evalInArea(a, a->filterBlock);
+  if (r) return r;
+  const Item* res = returnSlot();
+  *visible = !(isLogical(*res) && res->v.i == 0);  // anything but .F. shows the record
+  return 0;
+}
+
 namespace {
 
 constexpr uint16_t kUnsupported = 30;
@@ -269,11 +291,11 @@ uint16_t release(WorkArea* a) {
 uint16_t skipFilter(WorkArea* a, int32_t dir) {
   bool wasTop = a->top, wasBottom = a->bottom;
   uint16_t r = 0;
-  while (!a->bof && !a->eof && a->filterBlock && isBlock(*a->filterBlock)) {
-    r = evalInArea(a, a->filterBlock);
+  while (!a->bof && !a->eof && hidesRecords(a)) {
+    bool visible = true;
+    r = recordVisible(a, &visible);
     if (r) return r;
-    const Item* res = returnSlot();
-    if (!(isLogical(*res) && res->v.i == 0)) break;
+    if (visible) break;
     r = SELF(a, skipRaw, dir);
     if (r) return r;
   }

@@ -4,6 +4,7 @@
 
 #include "error/raise.h"
 #include "image/module.h"
+#include "lib/stdlib/kept_settings.h"
 #include "rdd/rdd.h"
 #include "rdd/registry.h"
 #include "vm/array.h"
@@ -166,7 +167,7 @@ uint16_t DbSkip() {
   return finish(r);
 }
 
-// DBSEEK(xKey, [lSoft], [lLast]) -> FOUND()
+// DBSEEK(xKey, [lSoft = SET SOFTSEEK], [lLast]) -> FOUND()
 uint16_t DbSeek() {
   AREA_OR_RETURN(a);
   const Item* key = param(1);
@@ -178,7 +179,8 @@ uint16_t DbSeek() {
   }
   Item k = *key;
   if (k.type == ITEM_MEMO) k.type = ITEM_STRING;
-  uint16_t r = SELF(a, seek, soft && soft->v.i, &k, last && last->v.i);
+  bool softly = soft ? soft->v.i != 0 : keptLogicalSetting(SET_SOFTSEEK);
+  uint16_t r = SELF(a, seek, softly, &k, last && last->v.i);
   bool f = false;
   if (r == 0) SELF(a, found, &f);
   if (r == STATUS_UNWIND) return r;

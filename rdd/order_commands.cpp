@@ -3,6 +3,7 @@
 
 #include "error/raise.h"
 #include "image/module.h"
+#include "lib/stdlib/kept_settings.h"
 #include "rdd/rdd.h"
 #include "rdd/registry.h"
 #include "vm/native.h"
@@ -42,7 +43,7 @@ uint16_t finish(uint16_t r) {
   return 0;
 }
 
-// ORDCREATE(cBag, [cTag], cKey, [bKey], [lUnique])
+// ORDCREATE(cBag, [cTag], cKey, [bKey], [lUnique = SET UNIQUE])
 uint16_t OrdCreate() {
   uint16_t st;
   WorkArea* a = tableOrError(&st);
@@ -54,7 +55,7 @@ uint16_t OrdCreate() {
   ci.keyText = param(3);
   ci.keyBlock = param(4);
   const Item* unique = param(5);
-  ci.unique = unique && isLogical(*unique) && unique->v.i;
+  ci.unique = unique && isLogical(*unique) ? unique->v.i != 0 : keptLogicalSetting(SET_UNIQUE);
   if (bag.empty()) {
     uint16_t r = RaiseArgError("DBCMD", 1006, 0);
     return r;

@@ -287,6 +287,11 @@ void closeAllAreas();
 // Evaluates a block with the area selected; the result is in the ReturnSlot.
 uint16_t evalInArea(WorkArea* area, const Item* block);
 
+// Whether moves skip records: a filter is set, or deleted records are hidden (SET DELETED).
+bool hidesRecords(const WorkArea* area);
+// Whether the current record shows through the filter and the deleted-record setting.
+uint16_t recordVisible(WorkArea* area, bool* visible);
+
 // Slot call helpers.
 #define SELF(area, slot, ...) ((area)->functions->slot((area), ##__VA_ARGS__))
 

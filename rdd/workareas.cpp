@@ -6,6 +6,7 @@
 #include "error/raise.h"
 #include "image/module.h"
 #include "image/runtime.h"
+#include "lib/stdlib/kept_settings.h"
 #include "rdd/rdd.h"
 #include "rdd/registry.h"
 #include "vm/hooks.h"
@@ -270,7 +271,7 @@ uint16_t openTable(bool newArea, const char* driver, const char* file, const cha
   oi.area = areas.current;
   oi.fileName = file;
   oi.alias = alias;
-  oi.shared = shared && isLogical(*shared) ? shared->v.i != 0 : false;
+  oi.shared = shared && isLogical(*shared) ? shared->v.i != 0 : !keptLogicalSetting(SET_EXCLUSIVE);
   oi.readOnly = readOnly && isLogical(*readOnly) ? readOnly->v.i != 0 : false;
   uint16_t r = SELF(a, open, &oi);
   if (r != 0) SELF(a, release);

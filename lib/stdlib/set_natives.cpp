@@ -8,6 +8,7 @@
 
 #include "lib/datenum/settings.h"
 #include "lib/stdlib/arguments.h"
+#include "lib/stdlib/kept_settings.h"
 #include "lib/stdlib/set_specifiers.h"
 #include "vm/native.h"
 #include "vm/settings.h"
@@ -137,3 +138,12 @@ TARN_MODULE(stdlib_set) = {
 };
 
 }  // namespace tarn::stdlib
+
+namespace tarn {
+
+bool keptLogicalSetting(SetSpecifier n) {
+  if (n < 1 || n > SET_COUNT || setKindOf(n) != SetKind::Logical) return false;
+  return stdlib::keptSettings()[size_t(n)].logical;
+}
+
+}  // namespace tarn

@@ -165,7 +165,7 @@ uint16_t skip(WorkArea* w, int32_t n) {
   uint16_t r = resolve(a);
   if (r) return r;
   a->top = a->bottom = false;
-  if (n == 0 || a->filterBlock) {
+  if (n == 0 || hidesRecords(a)) {
     r = super.skip(a, n);
   } else {
     r = SELF(a, skipRaw, n);
@@ -908,6 +908,10 @@ uint16_t forceRelation(WorkArea* w) {
     target = n < 1 || n > 4294967295.0 ? 0 : uint32_t(n);
   }
   uint16_t r2 = SELF(a, goTo, target);
+  // a related record the filter or SET DELETED hides is no match
+  bool visible = true;
+  if (r2 == 0 && a->positioned && hidesRecords(a)) r2 = recordVisible(a, &visible);
+  if (r2 == 0 && !visible) r2 = SELF(a, goTo, 0);
   a->found = a->positioned;
   a->bof = false;
   return r == STATUS_UNWIND ? r : r2;

@@ -810,11 +810,12 @@ uint16_t seek(WorkArea* w, bool soft, const Item* key, bool last) {
   o->stack = keep;
   o->currentRecord = rec;
   o->currentKey = keepKey;
-  if (r == 0 && a->filterBlock) r = SELF(a, skipFilter, 1);
+  bool hiding = hidesRecords(a);
+  if (r == 0 && hiding) r = SELF(a, skipFilter, 1);
   bool found = false;
   if (r == 0 && a->positioned) {
     found = true;
-    if (a->filterBlock || soft) {
+    if (hiding || soft) {
       std::string now = recordKey(a, *o);
       found = compareKeys(*o, now.data(), k.data(), len) == 0;
       if (!found && !soft) r = up().goTo(a, 0);

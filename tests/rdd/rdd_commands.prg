@@ -59,8 +59,21 @@ PROCEDURE Main
    ? "next, recall one", Show( "*" )
    RECALL ALL FOR CODIGO == 6
    ? "recall for", Show( "*" )
-   COUNT TO n FOR ! DELETED()
+   SET DELETED ON
+   COUNT TO n
    ? "counted", n
+   GO TOP
+   i := RECNO()
+   GO BOTTOM
+   ? "hidden", i, RECNO(), Show( "CODIGO" )
+   GO 6
+   ? "go to a deleted one", RECNO(), DELETED()
+   SKIP
+   i := RECNO()
+   SKIP -1
+   ? "skip past", i, RECNO()
+   SET DELETED OFF
+   ? "shown", Show( "CODIGO" )
    PACK
    ? "pack", LASTREC(), Show( "CODIGO" ), Show( "NOMBRE" )
 
@@ -69,6 +82,10 @@ PROCEDURE Main
    ? "index", ORDKEY(), Show( "NOMBRE" )
    INDEX ON ZONA TO clizona UNIQUE
    ? "unique", Show( "ZONA" )
+   SET UNIQUE ON
+   INDEX ON ZONA TO clizona2
+   ? "set unique", Show( "ZONA" )
+   SET UNIQUE OFF
    INDEX ON SALDO TO clisaldo DESCENDING
    ? "descending", Show( "SALDO" )
    INDEX ON CODIGO TO clicod FOR SALDO > 0
@@ -82,8 +99,22 @@ PROCEDURE Main
    ? "partial", FOUND(), NOMBRE
    SEEK "B"
    ? "missing", FOUND(), EOF()
+   SET SOFTSEEK ON
+   SEEK "B"
+   ? "softseek", FOUND(), NOMBRE, DBSEEK( "B", .F. ), EOF()
+   SET SOFTSEEK OFF
    SEEK "B" SOFTSEEK
-   ? "softseek", FOUND(), NOMBRE
+   ? "softseek clause", FOUND(), NOMBRE
+   SEEK "LUIS"
+   DELETE
+   SET DELETED ON
+   SEEK "LUIS"
+   ? "seek deleted", FOUND(), EOF(), DBSEEK( "L", .T. ), NOMBRE
+   SKIP -1
+   ? "skip back past it", NOMBRE
+   SET DELETED OFF
+   SEEK "LUIS"
+   RECALL
    SET ORDER TO 2
    ? "order 2", INDEXORD(), Show( "SALDO" )
    SEEK 0
@@ -125,7 +156,13 @@ PROCEDURE Main
       REPLACE TEXTO WITH "nota " + STR( i, 1 )
    NEXT
    USE
-   USE pedidos NEW SHARED
+   SET EXCLUSIVE OFF
+   USE pedidos NEW
+   USE pedidos ALIAS ped2 NEW
+   ? "set exclusive off", NETERR(), USED()
+   USE
+   SET EXCLUSIVE ON
+   SELECT pedidos
    FOR i := 1 TO 5
       APPEND BLANK
       REPLACE CLIENTE WITH { 2, 9, 4, 7, 8 }[i], IMPORTE WITH i * 1.5
@@ -137,6 +174,16 @@ PROCEDURE Main
    ? "relations", DBRELATION( 1 ), DBRELATION( 2 )
    GO TOP
    ? "follows", CLIENTE, cli->CODIGO, cli->NOMBRE, cli2->TEXTO
+   cli->( DBDELETE() )
+   cli2->( RLOCK(), DBDELETE(), DBUNLOCK() )
+   SET DELETED ON
+   GO TOP
+   ? "deleted children", CLIENTE, cli->( EOF() ), cli2->( EOF() )
+   SET DELETED OFF
+   GO TOP
+   ? "shown again", cli->CODIGO, cli2->TEXTO
+   cli->( DBRECALL() )
+   cli2->( RLOCK(), DBRECALL(), DBUNLOCK() )
    SKIP 3
    ? "no match", CLIENTE, cli->( EOF() ), cli2->( EOF() )
    SET RELATION TO CLIENTE INTO cli
