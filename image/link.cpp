@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "image/module.h"
-#include "image/symtab.h"
 #include "vm/isa/verify.h"
 #include "vm/memory.h"
+#include "vm/symtab.h"
 
 extern "C" {
 extern tarn::NameRecord __start_tarn_symbols[] __attribute__((weak));

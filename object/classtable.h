@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

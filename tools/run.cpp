@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
 #ifdef TARN_CONSOLE_RUNNER
 #include "tools/handoff.h"
 #endif

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 
@@ -69,6 +69,9 @@ struct VmHooks {
   // The name of a class handle (procedure names of methods).
   const char* (*className)(uint16_t classHandle) = nullptr;
 
+  // The program image's termination path (installed at start-up); it ends the process.
+  void (*terminate)(uint16_t code) = nullptr;
+
   // Set by the object system when it initialises (the leak report reads it).
   bool objectsInitialised = false;
 };
@@ -78,6 +81,10 @@ inline VmHooks& vmHooks() {
   static constinit VmHooks hooks;
   return hooks;
 }
+
+// Ends the process through the installed termination path (a plain exit before
+// start-up installs one).
+[[noreturn]] void endProcess(uint16_t code);
 
 // The module table of the caller of the current DO, CALL or SEND
 // (decides whether a hidden method may be called).

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/console.h"
-#include "image/module.h"
 #include "vm/block.h"
+#include "vm/console.h"
 #include "vm/dispatch.h"
 #include "vm/errorword.h"
 #include "vm/fallback.h"
@@ -255,7 +254,7 @@ HandlerResult vmErrorHook(HandlerResult word) {
       vm.status = 0;
       return 0;
     }
-    if (r.level > vm.depth) terminate(0);
+    if (r.level > vm.depth) endProcess(0);
   }
   return STATUS_UNWIND;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/symbol.h"
 #include "vm/opcode.h"
+#include "vm/symbol.h"
 
 namespace tarn::test {
 
