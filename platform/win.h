@@ -1,6 +1,9 @@
 // The Win32-shaped platform layer: everything the GUI library calls.
 #pragma once
 
+#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/dialogwindow.h"
+#include "platform/commdlg/folder.h"
 #include "platform/controls/controls.h"
 #include "platform/win/ansi.h"
 #include "platform/win/constants.h"

@@ -1,6 +1,7 @@
 // The predefined controls registered as system classes, and InitCommonControls.
 #include "platform/controls/classes.h"
 
+#include "platform/commdlg/dialogwindow.h"
 #include "platform/controls/control.h"
 #include "platform/win/desktop.h"
 #include "platform/win/input.h"
@@ -9,12 +10,15 @@ namespace tarn::win {
 
 namespace {
 
-void Add(const char* name, WNDPROC proc, UINT style, int cursor) {
+void Add(const char* name, WNDPROC proc, UINT style, int cursor, int wndExtra = 0,
+         HBRUSH background = nullptr) {
   WNDCLASS wc;
   wc.lpszClassName = name;
   wc.lpfnWndProc = proc;
   wc.style = style;
   wc.hCursor = LoadCursor(nullptr, uintptr_t(cursor));
+  wc.cbWndExtra = wndExtra;
+  wc.hbrBackground = background;
   RegisterSystemClass(wc);
 }
 
@@ -28,6 +32,9 @@ void RegisterControlClasses() {
   Add("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   Add("SysTreeView32", TreeViewProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   Add("msctls_progress32", ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+  Add("Static", StaticProc, CS_DBLCLKS, IDC_ARROW);
+  Add("#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW, DLGWINDOWEXTRA,
+      HandleFrom<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 void InitCommonControls() {}

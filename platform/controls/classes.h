@@ -3,8 +3,9 @@
 
 namespace tarn::win {
 
-// Registers "Button", "Edit", "ComboBox", "ScrollBar", "SysTreeView32" and
-// "msctls_progress32" with the window manager; called once, before the first class lookup.
+// Registers "Button", "Edit", "ComboBox", "ScrollBar", "SysTreeView32", "msctls_progress32",
+// "Static" and the dialog class "#32770" with the window manager; called once, before the
+// first class lookup.
 void RegisterControlClasses();
 
 }  // namespace tarn::win

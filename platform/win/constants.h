@@ -294,7 +294,7 @@ enum : int {
 
 enum : int { HELP_CONTEXT = 0x1, HELP_QUIT = 0x2, HELP_KEY = 0x101, HELP_FINDER = 0xB };
 enum : int { HELPINFO_WINDOW = 1, HELPINFO_MENUITEM = 2 };
-enum : UINT { ODT_MENU = 1 };
+enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
 
 }  // namespace tarn::win
 

@@ -153,7 +153,7 @@ static void RegisterSystemClasses() {
   d.systemClassesRegistered = true;
   RegisterControlClasses();
   // System windows without a procedure of their own.
-  for (const char* name : {"#32769", "#32770", "Static", "tooltips_class32"}) {
+  for (const char* name : {"#32769", "tooltips_class32"}) {
     auto c = std::make_shared<WindowClass>();
     c->atom = d.nextAtom++;
     c->name = name;
