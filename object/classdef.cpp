@@ -154,13 +154,17 @@ bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* an
 
 namespace {
 
-// Runs the method's body on the current frame, looked up from the receiver's
-// lookupClass so that Super reaches the parent's implementation.
+// The method's entry, looked up from the receiver's lookupClass so that Super
+// reaches the parent's implementation.
+const MethodEntry* bodyEntry(Symbol* message, const Item& receiver) {
+  ClassRecord* cls = ClassAt(lookupClass(receiver));
+  return cls && message ? findMethodEntry(cls, message->crc) : nullptr;
+}
+
+// Runs the method's body on the current frame.
 uint16_t runBody(bool answerSelf) {
   Item* self = selfItem();
-  ClassRecord* cls = ClassAt(lookupClass(*self));
-  Symbol* message = currentMessage();
-  const MethodEntry* entry = cls && message ? findMethodEntry(cls, message->crc) : nullptr;
+  const MethodEntry* entry = bodyEntry(currentMessage(), *self);
   if (!entry) return NoMethodHandler();
   const Function* body = entry->body;
   setLookupClass(*self, entry->definingClass);
@@ -169,6 +173,25 @@ uint16_t runBody(bool answerSelf) {
     status = body->native();
   else if (body && body->pcode)
     status = run(body->pcode, body->module);
+  return MethodDone(status, answerSelf);
+}
+
+}  // namespace
+
+uint16_t MethodReturningSelf() { return runBody(true); }
+uint16_t MethodReturningValue() { return runBody(false); }
+
+bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) {
+  bool answerSelf = method->native == MethodReturningSelf;
+  if (!answerSelf && method->native != MethodReturningValue) return false;
+  const MethodEntry* entry = bodyEntry(message, *receiver);
+  if (!entry || !entry->body || entry->body->native || !entry->body->pcode) return false;
+  *plan = MethodPlan{entry->body, entry->definingClass, answerSelf};
+  return true;
+}
+
+uint16_t MethodDone(uint16_t status, bool answerSelf) {
+  Item* self = selfItem();
   if (!self->pinned) setLookupClass(*self, classOf(*self));
   if (status != 0 || !answerSelf) return status;
   Item receiver = *self;
@@ -177,11 +200,6 @@ uint16_t runBody(bool answerSelf) {
   ReturnItem(receiver);
   return 0;
 }
-
-}  // namespace
-
-uint16_t MethodReturningSelf() { return runBody(true); }
-uint16_t MethodReturningValue() { return runBody(false); }
 
 namespace method {
 

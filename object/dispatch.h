@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/symbol.h"
 
@@ -20,6 +21,11 @@ uint16_t BlockEvalMethod();
 // A send answered without a frame (an instance variable's public accessor):
 // true when the answer is in *answer; false leaves everything to the calling sequence.
 bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer);
+
+// The two halves of a method dispatcher around its p-code body, for the interpreter
+// to run the body in line (VmHooks::planMethod and methodDone).
+bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan);
+uint16_t MethodDone(uint16_t status, bool answerSelf);
 
 // PUSH_SUPER: the receiver, pinned, looking up from its current class's parent.
 uint16_t PushSuper();

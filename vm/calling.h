@@ -22,6 +22,10 @@ struct CallerState {
   const NameRecord* callerModule;
 };
 
+// A codeblock's registers on its frame (its statics, locals and home frame); answers
+// its record.  The frame's self Item is the block.
+BlockRecord* enterBlock(Item* frame);
+
 // The interpreter depth at which a call ends with 667 (the depth counter's range).
 constexpr uint16_t kMaxDepth = 0xFFFE;
 

@@ -11,6 +11,13 @@
 
 namespace tarn {
 
+// How a method runs its p-code body on the send's frame (see VmHooks::planMethod).
+struct MethodPlan {
+  const Function* body;
+  uint16_t definingClass;  // the receiver's lookup class while the body runs
+  bool answerSelf;         // the send answers the receiver, not the body's value
+};
+
 struct VmHooks {
   // Run the error handler for an ErrorWord an opcode or native returned,
   // with the operands on the stack.  Answers 0 (substituted or defaulted,
@@ -30,6 +37,13 @@ struct VmHooks {
   // A send the object system answers without a frame (true: the answer is in
   // *answer); tried before the calling sequence.
   bool (*answerSend)(Symbol* message, Item* receiver, uint16_t argc, Item* answer) = nullptr;
+
+  // For a method the send resolved to: whether it runs a p-code body the interpreter
+  // may run in line (filling the plan; nothing changes yet), and the steps after the
+  // body (on the send's frame), answering the send's status.
+  bool (*planMethod)(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) =
+      nullptr;
+  HandlerResult (*methodDone)(HandlerResult status, bool answerSelf) = nullptr;
 
   // The function run for a message nobody answers (also EVAL of a non-block).
   const Function* noMethod = nullptr;

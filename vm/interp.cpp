@@ -100,12 +100,8 @@ void callSequenceCallbacks(SequenceRecord& r, SequenceEvent event) {
 
 }  // namespace
 
-HandlerResult evalBlockFrame(Item* frame) {
-  Item* self = frame + 1;
-  if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
-    return invoke(methodFor(frameSide(frame).procSymbol, self));
-  }
-  BlockRecord* rec = self->v.gc->block;
+BlockRecord* enterBlock(Item* frame) {
+  BlockRecord* rec = frame[1].v.gc->block;
   frameSide(frame).procSymbol = rec->procSymbol;
   vm.staticsBase = rec->staticsBase;
   vm.localCount = rec->localCount;
@@ -120,6 +116,15 @@ HandlerResult evalBlockFrame(Item* frame) {
     vm.homeFrame = kHomeDetached;
     vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
   }
+  return rec;
+}
+
+HandlerResult evalBlockFrame(Item* frame) {
+  Item* self = frame + 1;
+  if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
+    return invoke(methodFor(frameSide(frame).procSymbol, self));
+  }
+  BlockRecord* rec = enterBlock(frame);
   uint16_t status;
   if (rec->codeKind == BLOCK_CODE_OWNED) {
     vm.vmFlags |= VMF_LITERAL_COPY;

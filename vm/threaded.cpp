@@ -6,13 +6,17 @@
 // diagnostic comes from the original instruction exactly as the plain loop gives it.
 // An opcode whose handler has been replaced at run time always takes that handler.
 //
-// A DO or CALL of a p-code procedure runs in this same loop: the calling sequence's
-// two halves and run()'s bookkeeping (saved PC and module, depth, the 667 test) are
-// done here, with a call record in place of the native frames of run().  Its end
-// and its unwinding go through the same steps the nested run would take.
+// A DO or CALL of a p-code procedure, a SEND to a method with a p-code body and an
+// EVAL_BLOCK of compiled code run in this same loop: the calling sequence's two
+// halves, the method's or block's steps before and after its code, and run()'s
+// bookkeeping (saved PC and module, depth, the 667 test) are done here, with a call
+// record in place of the native frames.  Their end and their unwinding go through
+// the same steps the nested run would take.  A send of an accessor the object system
+// answers without a frame is answered here first.
 #include <cstdint>
 #include <cstring>
 
+#include "vm/block.h"
 #include "vm/dispatch.h"
 #include "vm/gc.h"
 #include "vm/hooks.h"
@@ -58,6 +62,7 @@ struct CallRecord {
   const NameRecord* module;
   CallKind kind;
   uint8_t running;
+  uint8_t method;  // a send's method body: 0 none, 1 answering its value, 2 answering self
 };
 // Shared by nested loops: each uses the records above the count it found on entry.
 // Past the last one, calls nest through the handler as before.
@@ -122,6 +127,8 @@ HandlerResult threadedLoop() {
     inlineOp(OP_PUSH_SELF, &&op_push_self);
     inlineOp(OP_SET_STATICS, &&op_set_statics);
     inlineOp(OP_FRAME, &&op_frame);
+    inlineOp(OP_SEND, &&op_send);
+    inlineOp(OP_EVAL_BLOCK, &&op_eval_block);
     inlineOp(OP_DO, &&op_do);
     inlineOp(OP_CALL, &&op_call);
     inlineOp(OP_END_PROC, &&op_end);
@@ -141,6 +148,7 @@ HandlerResult threadedLoop() {
   const int callBase = callRecordsUsed;
   HandlerResult status;
   CallKind kind;
+  const Function* callee;  // the code a call in line runs
 
 #define DISPATCH() goto* table[*pc]
 #define NEXT(n)  \
@@ -185,6 +193,11 @@ leave:
     vm.module = rec.module;
     vm.running = rec.running;
     --vm.depth;
+    if (rec.kind == CallKind::EvalBlock) {
+      if (status == 0) copyItem(*returnSlot(), *evalStack.top--);
+    } else if (rec.method) {
+      status = vmHooks().methodDone(status, rec.method == 2);
+    }
     leaveFrame(rec.frame, rec.saved, rec.kind, status);
     if (status) {
       status = vmErrorHook(status);
@@ -215,21 +228,108 @@ call: {
     goto generic;
   }
   Symbol* sym = f->v.sym;
-  const Function* fn = sym ? sym->entry : nullptr;
-  if (!fn || fn->native || !fn->pcode) goto generic;
+  callee = sym ? sym->entry : nullptr;
+  if (!callee || callee->native || !callee->pcode) goto generic;
   evalStack.top = sp;
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = kind;
+  rec.method = 0;
   rec.frame = enterFrame(argc, rec.saved);
   vm.callerModule = module;
+  goto enter;
+}
+
+// A send: an accessor answered without a frame, else a method whose p-code (its own,
+// or the body its dispatcher runs) runs in line, else the handler.
+op_send: {
+  uint16_t argc = operandU16(pc + 1);
+  Item* f = sp - argc - 1;
+  if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || !f->v.sym) [[unlikely]] goto generic;
+  Symbol* message = f->v.sym;
+  VmHooks& hooks = vmHooks();
+  if (hooks.answerSend) {
+    vm.pc = pc + 3;
+    evalStack.top = sp;
+    if (hooks.answerSend(message, f + 1, argc, f)) {
+      sp = f;
+      *returnSlot() = nilItem();  // as the calling sequence leaves it
+      NEXT(3);
+    }
+  }
+  if (!hooks.findMethod || callRecordsUsed == kCallRecords || vm.depth >= kMaxDepth) goto generic;
+  // resolved as the calling sequence would (lookups only: nothing changes yet)
+  const NameRecord* outer = vm.callerModule;
+  vm.callerModule = module;
+  const Function* method = hooks.findMethod(message, f + 1);
+  vm.callerModule = outer;
+  MethodPlan plan{};
+  uint8_t kindOfBody = 0;
+  if (!method) goto generic;
+  if (method->native) {
+    if (!hooks.planMethod || !hooks.methodDone || !hooks.planMethod(method, message, f + 1, &plan)) {
+      goto generic;
+    }
+    callee = plan.body;
+    kindOfBody = plan.answerSelf ? 2 : 1;
+  } else if (method->pcode) {
+    callee = method;
+  } else {
+    goto generic;
+  }
+  evalStack.top = sp;
+  CallRecord& rec = callRecords[callRecordsUsed++];
+  rec.kind = CallKind::Send;
+  rec.method = kindOfBody;
+  rec.frame = enterFrame(argc, rec.saved);
+  vm.callerModule = module;
+  if (kindOfBody) setLookupClass(rec.frame[1], plan.definingClass);
+  goto enter;
+}
+
+// EVAL_BLOCK of a block whose code was compiled (made at run time, it copies its
+// literals: the handler runs it).
+op_eval_block: {
+  uint16_t argc = operandU16(pc + 1);
+  Item* f = sp - argc - 1;
+  if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || callRecordsUsed == kCallRecords ||
+      vm.depth >= kMaxDepth) [[unlikely]] {
+    goto generic;
+  }
+  Item* block = f + 1;
+  if (!(block->type & ITEM_BLOCK) || !block->v.gc ||
+      block->v.gc->block->codeKind == BLOCK_CODE_OWNED) {
+    goto generic;
+  }
+  evalStack.top = sp;
+  CallRecord& rec = callRecords[callRecordsUsed++];
+  rec.kind = CallKind::EvalBlock;
+  rec.method = 0;
+  rec.frame = enterFrame(argc, rec.saved);
+  const BlockRecord* b = enterBlock(rec.frame);
   rec.returnPc = pc + 3;
   rec.module = module;
   rec.running = vm.running;
   ++vm.depth;
   if (evalStack.top > limit) fatalError(667);
   vm.running = 1;
-  pc = fn->pcode;
-  module = fn->module;
+  pc = b->code;
+  module = b->module;
+  vm.module = module;
+  frame = vm.frame;
+  DISPATCH();
+}
+
+// run()'s part of a call in line: the caller's PC and module kept, one level deeper.
+enter: {
+  CallRecord& rec = callRecords[callRecordsUsed - 1];
+  rec.returnPc = pc + 3;
+  rec.module = module;
+  rec.running = vm.running;
+  ++vm.depth;
+  if (evalStack.top > limit) fatalError(667);
+  vm.running = 1;
+  pc = callee->pcode;
+  module = callee->module;
   vm.module = module;
   frame = vm.frame;
   DISPATCH();
