@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/font.h"
 #include "gui/core/form.h"
 #include "gui/core/guierror.h"
 #include "gui/core/guistate.h"
@@ -167,7 +168,11 @@ void TApplication::Create(TOwnedObject* owner) {
     icon_ = icon;
     icon->setChangeHook([](void*, TGraphic*) { refreshFormIcons(); }, nullptr);
   }
+  defaultFont_ = NewGraphic<TFont>();  // made before it exists: it starts from the built-in font
+  findMessage = RegisterWindowMessage("commdlg_FindReplace");
 }
+
+TFont* TApplication::defaultFont() const { return defaultFont_.get(); }
 
 void TApplication::Destroy() {
   if (TIcon* icon = icon_.get()) {
@@ -175,9 +180,12 @@ void TApplication::Destroy() {
     icon->Free();
   }
   icon_ = nullptr;
+  if (TFont* f = defaultFont_.get()) f->Free();
+  defaultFont_ = nullptr;
   CancelHint();
   hintWindow = nullptr;  // owned: freed with the other components
   if (window) {
+    QuitHelp();
     KillTimer(window, kHintTimer);
     SetWindowLongPtr(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
@@ -193,6 +201,10 @@ void TApplication::Destroy() {
 LRESULT TApplication::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (!app) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (msg == app->findMessage && msg) {
+    app->RouteFindReplace(lParam);
+    return 1;
+  }
   switch (msg) {
     case WM_SETFOCUS:
       app->FocusFirstForm(nullptr);
@@ -432,17 +444,6 @@ void TApplication::PopupAt(TObject* menu, TWinControl* owner, POINT pt) {
   if (menuHooks().popup) menuHooks().popup(menu, owner, pt);
 }
 
-void TApplication::ShowHelp(TWinControl* control, int32_t, const std::string&) {
-  RefArg go(logicalItem(true));
-  TForm* f = control ? control->form : nullptr;
-  if (f && f->onHelp.assigned())
-    EventCall(f->onHelp, this).ref(go).run();
-  else
-    EventCall(onHelp, this).ref(go).run();
-  if (!go.logical() || helpFile.empty()) return;
-  helpUsed = true;
-}
-
 void TApplication::ShowCursorOf(TBaseControl* control) {
   if (TScreen* s = guiState().screen) {
     s->ShowCursor(control ? control->cursorId : 0);
@@ -485,7 +486,7 @@ uint16_t TApplication::run() {
   if (f) {
     STARTUPINFO si{};
     GetStartupInfo(&si);
-    int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWDEFAULT;
+    int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? int(si.wShowWindow) : int(SW_SHOWDEFAULT);
     if (show == SW_SHOWMINNOACTIVE) f->windowState = 1;
     if (show == SW_SHOWMAXIMIZED) f->windowState = 2;
     if (showMainForm) {
@@ -608,7 +609,11 @@ void TApplication::RegisterMethods(uint16_t cls) {
   TOwnedObject::RegisterMethods(cls);
   AddNativeProperty(cls, "CmdLine", &detail::methodCall<&TApplication::cmdLine>, nullptr);
   Method<&TApplication::createForm>(cls, "CreateForm");
+  ObjectProperty<&TApplication::defaultFont>(cls, "DefaultFont");
   TextProperty<&TApplication::exeName>(cls, "ExeName");
+  Method<&TApplication::helpContextMethod>(cls, "HelpContext");
+  Method<&TApplication::helpIndexMethod>(cls, "HelpIndex");
+  Method<&TApplication::helpKeywordMethod>(cls, "HelpKeyword");
   TextProperty<&TApplication::helpFile, &TApplication::helpFile>(cls, "HelpFile");
   ObjectProperty<&TApplication::iconObject>(cls, "Icon");
   Method<&TApplication::hide>(cls, "Hide");
@@ -637,6 +642,7 @@ void TApplication::RegisterMethods(uint16_t cls) {
   EventProperty<&TApplication::onShowHint>(cls, "OnShowHint");
   NumberProperty<&TApplication::priority, &TApplication::setPriority>(cls, "Priority");
   Method<&TApplication::processMessagesMethod>(cls, "ProcessMessages");
+  Method<&TApplication::registerDocumentMethod>(cls, "RegisterDocument");
   Method<&TApplication::run>(cls, "Run");
   Method<&TApplication::show>(cls, "Show");
   Method<&TApplication::terminate>(cls, "Terminate");

@@ -11,6 +11,7 @@
 
 namespace tarn::gui {
 
+class TFont;
 class TIcon;
 
 class TBaseControl;
@@ -44,6 +45,12 @@ class TApplication : public TOwnedObject {
   void ForgetControl(TBaseControl* control);
   void PopupAt(TObject* menu, TWinControl* owner, win::POINT screenPt);
   void ShowHelp(TWinControl* control, int32_t context, const std::string& keyword);
+  // WinHelp with the HelpFile (false without one); notes that help was used.
+  bool CallHelp(win::HWND owner, win::UINT command, uintptr_t data);
+  void QuitHelp();
+  bool RegisterDocument(const std::string& ext, const std::string& description);
+  // The registered "commdlg_FindReplace" message, handed to the dialog classes.
+  bool RouteFindReplace(win::LPARAM findReplace);
   void ShowCursorOf(TBaseControl* control);
 
   win::HWND window = nullptr;
@@ -57,6 +64,7 @@ class TApplication : public TOwnedObject {
   std::string exeName;
   std::string helpFile;
   bool helpUsed = false;
+  win::UINT findMessage = 0;
   std::string hintText;
   int32_t hintColor = -25;
   int32_t hintPause = 500;
@@ -77,6 +85,8 @@ class TApplication : public TOwnedObject {
 
   // The application's icon: the forms' icon unless they have their own.
   TIcon* iconObject() const;
+  // The font every new TFont starts as.
+  TFont* defaultFont() const;
 
  private:
   static win::LRESULT WindowProc(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
@@ -97,6 +107,10 @@ class TApplication : public TOwnedObject {
   void setTitle(const std::string& v);
   void setPriority(int32_t v);
   uint16_t instanceGetter();
+  uint16_t helpContextMethod();
+  uint16_t helpIndexMethod();
+  uint16_t helpKeywordMethod();
+  uint16_t registerDocumentMethod();
   TForm* mainFormValue() { return mainForm.get(); }
   bool falseValue() { return false; }
 
@@ -105,7 +119,14 @@ class TApplication : public TOwnedObject {
   TPointerList* disabled_ = nullptr;
   bool snapshotDone_ = false;
   Weak<TIcon> icon_;
+  Weak<TFont> defaultFont_;
 };
+
+// The find and replace dialogs' notifications: the handler gets the message's lParam (the
+// dialog's FINDREPLACE record) and answers whether it was one of its dialogs.  The dialog
+// classes install it; the dialogs notify the application window, their owner.
+using FindReplaceHandler = bool (*)(win::LPARAM findReplace);
+void SetFindReplaceHandler(FindReplaceHandler handler);
 
 // The hint window: a borderless popup that never takes focus or activation.
 class THintWindow;

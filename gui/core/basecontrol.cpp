@@ -1,6 +1,7 @@
 #include "gui/core/basecontrol.h"
 
 #include "gui/core/font.h"
+#include "gui/core/picture.h"
 
 #include <cstring>
 
@@ -61,6 +62,7 @@ void TBaseControl::setParentControl(TWinControl* newParent) {
 void TBaseControl::Destroy() {
   if (TApplication* app = guiState().application) app->ForgetControl(this);
   if (TObject* f = fontObject_.get()) f->Free();
+  if (TObject* c = cursorObject_.get()) c->Free();
   if (parent) parent->removeControl(this);
   parent = nullptr;
   if (cargo) releaseHolder(cargo);
@@ -274,6 +276,7 @@ void TBaseControl::RegisterMethods(uint16_t cls) {
   TOwnedObject::RegisterMethods(cls);
   NumberProperty<&TBaseControl::align, &TBaseControl::setAlign>(cls, "Align");
   TextProperty<&TBaseControl::caption, &TBaseControl::setCaption>(cls, "Caption");
+  ObjectProperty<&TBaseControl::cursorObject>(cls, "Cursor");
   ObjectProperty<&TBaseControl::fontObject>(cls, "Font");
   AddNativeProperty(cls, "Cargo", &detail::methodCall<&TBaseControl::cargoGet>,
                     &detail::methodCall<&TBaseControl::cargoSet>);

@@ -13,6 +13,7 @@ namespace tarn::gui {
 class TWinControl;
 class TForm;
 class TFont;
+class TCursor;
 class TBrush;
 
 enum class Align : uint8_t { None = 0, Top = 1, Bottom = 2, Left = 3, Right = 4, Client = 5 };
@@ -53,6 +54,7 @@ class TBaseControl : public TOwnedObject {
   bool isVisible() const { return visible; }
   // The control's font, made on first use; its changes call FontChanged (control_graphics.cpp).
   TFont* fontObject();
+  TCursor* cursorObject();
 
   TWinControl* parent = nullptr;
   TForm* form = nullptr;
@@ -115,6 +117,7 @@ class TBaseControl : public TOwnedObject {
   uint16_t clickMethod();
 
   Weak<TFont> fontObject_;
+  Weak<TCursor> cursorObject_;
 };
 
 // The character after the first single "&", upper-cased; 0 when none.

@@ -1,7 +1,8 @@
-// The font and brush objects controls own: made on first use with an xBase twin, reporting
+// The font, cursor and brush objects controls own: made on first use with an xBase twin, reporting
 // their changes to the control, freed with it.
 #include "gui/core/brush.h"
 #include "gui/core/font.h"
+#include "gui/core/picture.h"
 #include "gui/core/wincontrol.h"
 
 namespace tarn::gui {
@@ -16,7 +17,21 @@ void BrushHook(void* control, TGraphic* graphic) {
   c->BrushChanged();
 }
 
+void CursorHook(void* control, int32_t number) {
+  static_cast<TBaseControl*>(control)->cursorId = number;
+}
+
 }  // namespace
+
+TCursor* TBaseControl::cursorObject() {
+  if (TCursor* c = cursorObject_.get()) return c;
+  TCursor* c = NewGraphic<TCursor>();
+  if (!c) return nullptr;
+  c->setNumber(cursorId);  // before the hook: the object starts as the control's cursor
+  c->setChangeHook(CursorHook, this);
+  cursorObject_ = c;
+  return c;
+}
 
 TFont* TBaseControl::fontObject() {
   if (TFont* f = fontObject_.get()) return f;

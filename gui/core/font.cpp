@@ -1,5 +1,9 @@
 #include "gui/core/font.h"
 
+#include "gui/core/application.h"
+#include "gui/core/form.h"
+#include "gui/core/guistate.h"
+
 #include "platform/win.h"
 #include "vm/native.h"
 
@@ -26,8 +30,15 @@ void TFont::Create(TOwnedObject* owner) {
   TGraphic::Create(owner);
   pixelsPerInch_ = ScreenPixelsPerInch();
   attributes_ = DefaultAttributes();
-  nameText_ = attributes_.face;
   color_ = kDefaultColor;
+  // every font but the application's default starts as a copy of that one
+  TApplication* app = guiState().application;
+  if (TFont* def = app ? app->defaultFont() : nullptr; def && def != this) {
+    attributes_ = def->attributes();
+    attributes_.height = -MulDiv(def->size(), pixelsPerInch_, 72);
+    color_ = def->color();
+  }
+  nameText_ = attributes_.face;
   ReleaseFont(record_);
   record_ = AcquireFont(attributes_);
 }

@@ -1,6 +1,7 @@
 #include "gui/core/form.h"
 
 #include "gui/core/application.h"
+#include "gui/core/bordericons.h"
 #include "gui/core/guierror.h"
 #include "gui/core/guistate.h"
 #include "gui/core/image.h"
@@ -46,7 +47,13 @@ void TForm::Create(TOwnedObject* owner) {
     icon_ = icon;
     icon->setChangeHook([](void* form, TGraphic*) { static_cast<TForm*>(form)->refreshIcon(); }, this);
   }
+  if (TBorderIcons* icons = NewGraphic<TBorderIcons>()) {
+    icons->setForm(this);
+    borderIcons_ = icons;
+  }
 }
+
+TBorderIcons* TForm::borderIconsObject() const { return borderIcons_.get(); }
 
 void TForm::Destroy() {
   uint64_t serial = this->serial();
@@ -60,6 +67,8 @@ void TForm::Destroy() {
     icon->Free();
   }
   icon_ = nullptr;
+  if (TBorderIcons* icons = borderIcons_.get()) icons->Free();
+  borderIcons_ = nullptr;
   TWinControl::Destroy();
   delete tabList_;
   tabList_ = nullptr;
@@ -631,6 +640,7 @@ uint16_t TForm::setMenu() {
 void TForm::RegisterMethods(uint16_t cls) {
   TWinControl::RegisterMethods(cls);
   ObjectProperty<&TForm::activeControlValue>(cls, "ActiveControl");
+  ObjectProperty<&TForm::borderIconsObject>(cls, "BorderIcons");
   NumberProperty<&TForm::borderStyle, &TForm::setBorderStyle>(cls, "BorderStyle");
   Method<&TForm::bringToFrontMethod>(cls, "BringToFront");
   LogicalProperty<&TForm::escaping>(cls, "Cancel");

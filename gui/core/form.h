@@ -7,6 +7,7 @@
 
 namespace tarn::gui {
 
+class TBorderIcons;
 class TIcon;
 
 // How the menu classes plug into forms; each answers true when it handled the request.
@@ -85,6 +86,7 @@ class TForm : public TWinControl {
   // Sends the window its icon again (the form's, else the application's, else the program's).
   void refreshIcon();
   TIcon* iconObject() const;
+  TBorderIcons* borderIconsObject() const;
 
  private:
   void addToTabList(TWinControl* control);
@@ -109,6 +111,7 @@ class TForm : public TWinControl {
   TPointerList* tabList_ = nullptr;
   int activating_ = 0;
   Weak<TIcon> icon_;
+  Weak<TBorderIcons> borderIcons_;
 };
 
 }  // namespace tarn::gui

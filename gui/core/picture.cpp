@@ -87,6 +87,11 @@ void TPicture::RegisterMethods(uint16_t cls) {
   Method<&TPicture::clearMethod>(cls, "Clear");
 }
 
+void TCursor::setNumber(int32_t v) {
+  number_ = int16_t(v);
+  if (hook_) hook_(hookContext_, number_);
+}
+
 void TCursor::RegisterMethods(uint16_t cls) {
   TObject::RegisterMethods(cls);
   NumberProperty<&TCursor::numberValue, &TCursor::setNumber>(cls, "Name");

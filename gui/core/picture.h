@@ -57,11 +57,19 @@ class TCursor : public TObject {
   TCursor() { className = "TCursor"; }
   void RegisterMethods(uint16_t cls) override;
   int32_t number() const { return number_; }
-  void setNumber(int32_t v) { number_ = int16_t(v); }
+  void setNumber(int32_t v);
+  // Told of every new number (the control that shows this cursor).
+  using ChangeHook = void (*)(void* context, int32_t number);
+  void setChangeHook(ChangeHook hook, void* context) {
+    hook_ = hook;
+    hookContext_ = context;
+  }
 
  private:
   int32_t numberValue() const { return number_; }
   int16_t number_ = 0;
+  ChangeHook hook_ = nullptr;
+  void* hookContext_ = nullptr;
 };
 
 }  // namespace tarn::gui

@@ -6,6 +6,7 @@
 
 #include "gui/core/application.h"
 #include "gui/core/binding.h"
+#include "gui/core/bordericons.h"
 #include "gui/core/form.h"
 #include "gui/core/guistate.h"
 #include "gui/core/screen.h"
@@ -35,6 +36,7 @@ class TPrinter : public TOwnedObject {
 uint16_t TScreenFunction() { return ClassFunction<TScreen>(); }
 uint16_t TApplicationFunction() { return ClassFunction<TApplication>(); }
 uint16_t TFormFunction() { return ClassFunction<TForm>(); }
+uint16_t TBorderIconsFunction() { return ClassFunction<TBorderIcons>(); }
 uint16_t TWinControlFunction() { return ClassFunction<TWinControl>(); }
 uint16_t TPrinterFunction() { return ClassFunction<TPrinter>(); }
 
@@ -125,6 +127,7 @@ TARN_MODULE(gui_classes) = {
     TARN_NATIVE("TSCREEN", TScreenFunction),
     TARN_NATIVE("TAPPLICATION", TApplicationFunction),
     TARN_NATIVE("TFORM", TFormFunction),
+    TARN_NATIVE("TBORDERICONS", TBorderIconsFunction),
     TARN_NATIVE("TWINCONTROL", TWinControlFunction),
     TARN_NATIVE("TPRINTER", TPrinterFunction),
     makeNameRecord("INIT$", &kNative<GuiInit>, NAME_INIT),
