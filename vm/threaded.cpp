@@ -54,6 +54,16 @@ inline Item* elementAt(const Item& array, uint32_t index) {
   return &b->items[index - 1];
 }
 
+// The calling sequence's halves kept out of the loop's body, which stays small enough
+// for its registers to stay registers.
+[[gnu::noinline]] Item* enterCall(uint16_t argc, CallerState& saved) {
+  return enterFrame(argc, saved);
+}
+[[gnu::noinline]] void leaveCall(Item* frame, const CallerState& saved, CallKind kind,
+                                 HandlerResult status) {
+  leaveFrame(frame, saved, kind, status);
+}
+
 // What run() and the calling sequence keep across a call that runs in line.
 struct CallRecord {
   Item* frame;
@@ -198,7 +208,7 @@ leave:
     } else if (rec.method) {
       status = vmHooks().methodDone(status, rec.method == 2);
     }
-    leaveFrame(rec.frame, rec.saved, rec.kind, status);
+    leaveCall(rec.frame, rec.saved, rec.kind, status);
     if (status) {
       status = vmErrorHook(status);
       if (status) continue;
@@ -234,7 +244,7 @@ call: {
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = kind;
   rec.method = 0;
-  rec.frame = enterFrame(argc, rec.saved);
+  rec.frame = enterCall(argc, rec.saved);
   vm.callerModule = module;
   goto enter;
 }
@@ -280,7 +290,7 @@ op_send: {
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = CallKind::Send;
   rec.method = kindOfBody;
-  rec.frame = enterFrame(argc, rec.saved);
+  rec.frame = enterCall(argc, rec.saved);
   vm.callerModule = module;
   if (kindOfBody) setLookupClass(rec.frame[1], plan.definingClass);
   goto enter;
@@ -304,7 +314,7 @@ op_eval_block: {
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = CallKind::EvalBlock;
   rec.method = 0;
-  rec.frame = enterFrame(argc, rec.saved);
+  rec.frame = enterCall(argc, rec.saved);
   const BlockRecord* b = enterBlock(rec.frame);
   rec.returnPc = pc + 3;
   rec.module = module;
