@@ -59,6 +59,10 @@ class FileDialog : public CommonDialog {
   void build() override {
     add("Static", "Buscar en:", 0, 8, 10, 70, 16, stc4);
     add("Static", "", SS_PATHELLIPSIS, 80, 10, 332, 16, stc1);
+    add("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 8, 32, 130, 188, lst2,
+        WS_EX_CLIENTEDGE);
+    add("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 146, 32, 266, 188, lst1,
+        WS_EX_CLIENTEDGE);
     add("Static", "&Nombre:", 0, 8, 232, 70, 16, stc3);
     add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 80, 228, 250, 22, edt1,
         WS_EX_CLIENTEDGE);
@@ -110,6 +114,18 @@ class FileDialog : public CommonDialog {
   }
 
   bool command(int id, int code, HWND) override {
+    if (id == lst2 && code == LBN_DBLCLK) {
+      std::string folder = Selected(lst2);
+      if (!folder.empty()) open(folder == ".." ? paths::Parent(dir_) : paths::Resolve(dir_, folder));
+      return true;
+    }
+    if (id == lst1 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+      std::string file = Selected(lst1);
+      if (file.empty()) return true;
+      SetWindowText(control(edt1), file.c_str());
+      if (code == LBN_DBLCLK) pressOk();
+      return true;
+    }
     if (id == cmb1 && code == CBN_SELCHANGE) {
       LRESULT sel = SendMessage(control(cmb1), CB_GETCURSEL, 0, 0);
       if (sel >= 0) filterIndex_ = int(sel) + 1;
@@ -128,9 +144,8 @@ class FileDialog : public CommonDialog {
         complain("La carpeta no existe.");
         return false;
       }
-      dir_ = full;
+      open(full);
       SetWindowText(control(edt1), "");
-      showFolder();
       return false;
     }
     if (save_ && !paths::ExtensionOffset(full) && ofn_->lpstrDefExt && *ofn_->lpstrDefExt) {
@@ -193,7 +208,39 @@ class FileDialog : public CommonDialog {
     return true;
   }
 
-  void showFolder() { SetWindowText(control(stc1), dir_.c_str()); }
+  std::string Selected(int id) const {
+    HWND list = control(id);
+    LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (at < 0) return {};
+    std::string s(size_t(SendMessage(list, LB_GETTEXTLEN, WPARAM(at), 0)) + 1, '\0');
+    SendMessage(list, LB_GETTEXT, WPARAM(at), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(strlen(s.c_str()));
+    return s;
+  }
+
+  void open(const std::string& dir) {
+    if (!paths::IsDirectory(dir)) return;
+    dir_ = dir;
+    showFolder();
+  }
+
+  // The folder's name, its subfolders (".." first, but at the root) and the files the chosen
+  // filter lets through.
+  void showFolder() {
+    SetWindowText(control(stc1), dir_.c_str());
+    HWND folders = control(lst2), files = control(lst1);
+    SendMessage(folders, LB_RESETCONTENT, 0, 0);
+    SendMessage(files, LB_RESETCONTENT, 0, 0);
+    if (dir_ != "/") SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
+    std::string patterns = filters_.empty() ? "*.*" : filters_[size_t(filterIndex_ - 1)].patterns;
+    for (const paths::Entry& e : paths::List(dir_, false)) {
+      if (e.directory) {
+        SendMessage(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+      } else if (paths::MatchesPatterns(e.name, patterns)) {
+        SendMessage(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+      }
+    }
+  }
 
   OPENFILENAME* ofn_;
   bool save_;

@@ -33,6 +33,7 @@ void RegisterControlClasses() {
   Add("SysTreeView32", TreeViewProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   Add("msctls_progress32", ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
   Add("Static", StaticProc, CS_DBLCLKS, IDC_ARROW);
+  Add("ListBox", ListBoxProc, CS_DBLCLKS, IDC_ARROW);
   Add("#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW, DLGWINDOWEXTRA,
       HandleFrom<HBRUSH>(COLOR_BTNFACE + 1));
 }

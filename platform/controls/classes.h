@@ -4,7 +4,7 @@
 namespace tarn::win {
 
 // Registers "Button", "Edit", "ComboBox", "ScrollBar", "SysTreeView32", "msctls_progress32",
-// "Static" and the dialog class "#32770" with the window manager; called once, before the
+// "Static", "ListBox" and the dialog class "#32770" with the window manager; called once, before the
 // first class lookup.
 void RegisterControlClasses();
 

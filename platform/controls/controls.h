@@ -5,6 +5,7 @@
 
 #include "platform/win/constants.h"
 #include "platform/win/dialog.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/static.h"
 #include "platform/win/scrollbars.h"
 

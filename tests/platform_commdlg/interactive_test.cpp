@@ -1,0 +1,134 @@
+// The dialogs driven as a person would: clicks and typing on the headless display, one step
+// each time the dialog's loop waits.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/commdlg/dialog_ids.h"
+#include "tests/platform_commdlg/dialog_fixture.h"
+
+namespace tarn::win::testing {
+namespace {
+
+class InteractiveTest : public DialogTest {
+ protected:
+  // Runs the steps, one per idle moment of the dialog's loop; a step that fails its checks
+  // stops the run (the loop then gets WM_QUIT).
+  void Script(std::vector<std::function<void()>> steps) {
+    steps_ = std::move(steps);
+    next_ = 0;
+    headless::SetIdleHook([this] {
+      if (next_ >= steps_.size() || ::testing::Test::HasFatalFailure()) return false;
+      steps_[next_++]();
+      return true;
+    });
+  }
+  static HWND Dialog() { return GetActiveWindow(); }
+  static HWND Item(int id) { return GetDlgItem(Dialog(), id); }
+  static std::vector<std::string> Lines(HWND list) {
+    std::vector<std::string> out;
+    int n = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; i++) {
+      char buf[300];
+      SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  static void ClickLine(HWND list, int i, bool twice = false) {
+    RECT r;
+    SendMessage(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+    POINT p{10, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    headless::Click(p.x, p.y);
+    if (twice) headless::Click(p.x, p.y);
+  }
+  static void ClickControl(HWND c) {
+    RECT r;
+    GetWindowRect(c, &r);
+    headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  size_t steps() const { return next_; }
+
+ private:
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+};
+
+TEST_F(InteractiveTest, FileDialogListsFoldersAndFilteredFilesAndTakesATypedPath) {
+  MakeFile("a.txt");
+  std::string prg = MakeFile("b.prg");
+  MakeFile("sub/c.txt");
+  char file[260] = "";
+  OPENFILENAME ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Texto\0*.txt\0Programas\0*.prg\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = scratch.c_str();
+  ofn.Flags = 0x9002C;
+  ofn.lpfnHook = Hook;
+  Script({
+      [&] {
+        EXPECT_EQ(Lines(Item(lst1)), std::vector<std::string>{"a.txt"});
+        EXPECT_EQ(Lines(Item(lst2)), (std::vector<std::string>{"..", "sub"}));
+        EXPECT_EQ(Text(Item(stc1)), scratch);
+        ClickLine(Item(lst2), 1, true);  // into "sub"
+      },
+      [&] {
+        EXPECT_EQ(Lines(Item(lst1)), std::vector<std::string>{"c.txt"});
+        ClickLine(Item(lst1), 0);
+      },
+      [&] {
+        EXPECT_EQ(Text(Item(edt1)), "c.txt");
+        ClickControl(Item(edt1));
+      },
+      [&] {
+        EXPECT_EQ(GetFocus(), Item(edt1));
+        SendMessage(Item(edt1), EM_SETSEL, 0, -1);
+        headless::TypeText("../b.prg");
+      },
+      [&] {
+        EXPECT_EQ(Text(Item(edt1)), "../b.prg");
+        headless::KeyPress(VK_RETURN);
+      },
+  });
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(steps(), 5u);
+  EXPECT_EQ(std::string(file), prg);
+  EXPECT_EQ(ofn.nFilterIndex, 1u);  // the filter shown, though the name typed is a program
+}
+
+TEST_F(InteractiveTest, TypingAFolderOpensItAndEscapeCancels) {
+  MakeFile("uno/x.txt");
+  char file[260] = "";
+  OPENFILENAME ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Todos\0*.*\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = scratch.c_str();
+  ofn.Flags = 0x9002C;
+  ofn.lpfnHook = Hook;
+  Script({
+      [&] {
+        SetFocus(Item(edt1));
+        headless::TypeText("uno\\");
+        headless::KeyPress(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(Text(Item(stc1)), scratch + "/uno");
+        EXPECT_EQ(Text(Item(edt1)), "");
+        EXPECT_EQ(Lines(Item(lst1)), std::vector<std::string>{"x.txt"});
+        headless::KeyPress(VK_ESCAPE);
+      },
+  });
+  EXPECT_FALSE(GetOpenFileName(&ofn));
+  EXPECT_EQ(steps(), 2u);
+  EXPECT_STREQ(file, "");
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+}  // namespace
+}  // namespace tarn::win::testing
