@@ -115,7 +115,8 @@ bool UsesGui(const std::vector<std::string>& names) {
       "TBUTTON",     "TCOMBOBOX", "TMEMO",        "TPANEL",       "TIMAGE",    "TPROGRESSBAR",
       "TSCROLLBAR",  "TMAINMENU", "TPOPUPMENU",   "TMENUITEM",    "TTIMER",    "TPRINTER",
       "TFONT",       "TBRUSH",    "TPEN",         "TICON",        "TBITMAP",   "TJPEG",
-      "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU"};
+      "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU",
+      "MSGBOX",      "INPUTBOX",  "CHOICEBOX",    "TEXTBOX",      "PROGRESSBOX"};
   for (const std::string& n : names)
     for (const char* g : kGuiNames)
       if (n == g) return true;

@@ -59,12 +59,13 @@ class FileDialog : public CommonDialog {
   void build() override {
     add("Static", "Buscar en:", 0, 8, 10, 70, 16, stc4);
     add("Static", "", SS_PATHELLIPSIS, 80, 10, 332, 16, stc1);
+    // The name field first, so that it has the focus and heads the tab order.
+    add("Static", "&Nombre:", 0, 8, 232, 70, 16, stc3);
+    add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 80, 228, 250, 22, edt1,
+        WS_EX_CLIENTEDGE);
     add("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 8, 32, 130, 188, lst2,
         WS_EX_CLIENTEDGE);
     add("ListBox", "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 146, 32, 266, 188, lst1,
-        WS_EX_CLIENTEDGE);
-    add("Static", "&Nombre:", 0, 8, 232, 70, 16, stc3);
-    add("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 80, 228, 250, 22, edt1,
         WS_EX_CLIENTEDGE);
     add("Static", "&Tipo:", 0, 8, 262, 70, 16, stc2);
     add("ComboBox", "", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 80, 258, 250, 200, cmb1);

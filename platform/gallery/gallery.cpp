@@ -3,12 +3,14 @@
 //   platform-gallery                           opens a real window (SDL2)
 //   platform-gallery --headless --snapshot F   renders one frame without a display into F (PNG)
 //   --page controls                            shows the predefined controls instead
+//   --page dialogs [--run NAME] [--files DIR]  a button for each common dialog (or NAME at once)
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/backend/headless/headless.h"
 #include "platform/gallery/controls_page.h"
+#include "platform/gallery/dialogs_page.h"
 #include "platform/backend/sdl/sdl.h"
 #include "platform/win.h"
 
@@ -298,16 +300,27 @@ int main(int argc, char** argv) {
   bool headless = false;
   const char* snapshot = nullptr;
   bool controls = false;
+  bool dialogs = false;
+  std::string runAtOnce, files;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "--headless") == 0) {
       headless = true;
     } else if (strcmp(argv[i], "--page") == 0 && i + 1 < argc && strcmp(argv[i + 1], "controls") == 0) {
       controls = true;
       i++;
+    } else if (strcmp(argv[i], "--page") == 0 && i + 1 < argc && strcmp(argv[i + 1], "dialogs") == 0) {
+      dialogs = true;
+      i++;
+    } else if (strcmp(argv[i], "--run") == 0 && i + 1 < argc) {
+      runAtOnce = argv[++i];
+    } else if (strcmp(argv[i], "--files") == 0 && i + 1 < argc) {
+      files = argv[++i];
     } else if (strcmp(argv[i], "--snapshot") == 0 && i + 1 < argc) {
       snapshot = argv[++i];
     } else {
-      fprintf(stderr, "usage: platform-gallery [--page controls] [--headless --snapshot FILE.png]\n");
+      fprintf(stderr,
+              "usage: platform-gallery [--page controls | --page dialogs [--run DIALOG] "
+              "[--files DIR]] [--headless --snapshot FILE.png]\n");
       return 2;
     }
   }
@@ -317,13 +330,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "platform-gallery: no display available (use --headless)\n");
     return 1;
   }
-  if (controls ? !BuildControlsPage() : !Build()) {
+  bool built = dialogs ? BuildDialogsPage(runAtOnce, files) : controls ? BuildControlsPage() : Build();
+  if (!built) {
     fprintf(stderr, "platform-gallery: could not create the windows\n");
     return 1;
   }
   if (headless) {
     tarn::headless::Pump();
-    HWND shown = controls ? ControlsPageWindow() : g.main;
+    HWND shown = dialogs ? DialogsPageWindow() : controls ? ControlsPageWindow() : g.main;
     if (snapshot && !tarn::headless::SnapshotWindow(shown, snapshot)) {
       fprintf(stderr, "platform-gallery: could not write %s\n", snapshot);
       return 1;
