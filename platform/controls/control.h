@@ -35,6 +35,15 @@ class StateTable {
   std::unordered_map<uintptr_t, std::shared_ptr<State>> map_;
 };
 
+// The start every control's procedure shares. At WM_NCDESTROY the state goes (and the answer
+// is DefWindowProc's); for any other message *keep holds the state for the whole message.
+// WM_PAINT and WM_PRINTCLIENT paint into the caller's DC or BeginPaint's, and WM_ERASEBKGND
+// is left to the paint. True when the message was one of these, with its answer in *result.
+template <typename State, typename PaintFn>
+bool ControlPrologue(StateTable<State>& table, HWND hwnd, UINT msg, WPARAM wParam,
+                     LPARAM lParam, std::shared_ptr<State>* keep, PaintFn paint,
+                     LRESULT* result);
+
 int ControlId(HWND hwnd);
 DWORD StyleOf(HWND hwnd);
 // WM_COMMAND to the parent with the control's id and the code.
@@ -63,6 +72,29 @@ class PaintDc {
   PAINTSTRUCT ps_;
   int saved_ = 0;
 };
+
+template <typename State, typename PaintFn>
+bool ControlPrologue(StateTable<State>& table, HWND hwnd, UINT msg, WPARAM wParam,
+                     LPARAM lParam, std::shared_ptr<State>* keep, PaintFn paint,
+                     LRESULT* result) {
+  *result = 0;
+  if (msg == WM_NCDESTROY) {
+    table.erase(hwnd);
+    *result = DefWindowProc(hwnd, msg, wParam, lParam);
+    return true;
+  }
+  *keep = table.get(hwnd);
+  switch (msg) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      PaintDc p(hwnd, wParam);
+      if (p.dc()) paint(hwnd, p.dc(), **keep);
+      return true;
+    }
+    case WM_ERASEBKGND: *result = 1; return true;
+  }
+  return false;
+}
 
 // Average character metrics of a font, measured on the screen.
 struct FontMetrics {

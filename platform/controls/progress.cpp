@@ -79,20 +79,11 @@ void Paint(HWND hwnd, HDC dc, const ProgressState& s) {
 }  // namespace
 
 LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    States().erase(hwnd);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto keep = States().get(hwnd);
+  std::shared_ptr<ProgressState> keep;
+  LRESULT result;
+  if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   ProgressState& s = *keep;
   switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(hwnd, wParam);
-      if (p.dc()) Paint(hwnd, p.dc(), s);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_STYLECHANGED:
     case WM_SIZE: Redraw(hwnd); return 0;
     case PBM_SETRANGE: return SetRange(hwnd, s, int(LOWORD(lParam)), int(HIWORD(lParam)));
