@@ -16,6 +16,7 @@
 #include "platform/win/cursorart.h"
 #include "platform/win/iconpixels.h"
 #include "platform/win/desktop.h"
+#include "platform/win/input.h"
 #include "platform/win/menubar.h"
 #include "text/cp1252.h"
 #include "platform/win/queue.h"
@@ -169,7 +170,10 @@ class SdlBackend : public Backend {
     bool visible = (w->style & WS_VISIBLE) != 0;
     SDL_Window* native = find(hwnd);
     if (!visible) {
-      if (native) SDL_HideWindow(native);
+      if (native) {
+        SDL_HideWindow(native);
+        focusActiveWindow(native);
+      }
       return;
     }
     int width = std::max(1, int(w->rect.right - w->rect.left));
@@ -339,6 +343,14 @@ class SdlBackend : public Backend {
     SDL_RaiseWindow(popup);
   }
 
+  // X gives nobody the focus once the focused window is unmapped (a closed modal form, a hint
+  // that took it): the active window takes it back, or keys would go nowhere.
+  void focusActiveWindow(SDL_Window* hidden) {
+    SDL_Window* active = find(TopLevelOf(GetActiveWindow()));
+    if (!active || active == hidden || NeverActive(active)) return;
+    if (SDL_GetWindowFlags(active) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(active);
+  }
+
   SDL_Window* find(HWND hwnd) {
     auto it = windows_.find(HandleValue(hwnd));
     return it == windows_.end() ? nullptr : it->second;
@@ -363,6 +375,10 @@ class SdlBackend : public Backend {
   }
 
   void handle(const SDL_Event& e) {
+    // SDL forgets the keys when a window loses the focus and presses the modifiers still held
+    // again right after the next one gains it: those presses are keys already down.
+    bool reconciling = reconciling_;
+    reconciling_ = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         QueueMouseMove(screenPoint(e.motion.windowID, e.motion.x, e.motion.y));
@@ -394,7 +410,9 @@ class SdlBackend : public Backend {
         if (typed) chars = Cp1252FromUtf8(text.text.text, strlen(text.text.text)).bytes;
         SDL_Scancode sc = e.key.keysym.scancode;
         bool extended = sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
-        QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars);
+        bool held = reconciling && modifier && e.type == SDL_KEYDOWN;
+        reconciling_ = held;
+        QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars, held);
         break;
       }
       case SDL_TEXTINPUT: {
@@ -428,6 +446,7 @@ class SdlBackend : public Backend {
             NativeResized(hwnd, e.window.data1, e.window.data2);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            reconciling_ = true;
             if (NeverActive(find(hwnd))) {
               giveFocusBack(hwnd);
             } else {
@@ -452,6 +471,7 @@ class SdlBackend : public Backend {
   std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
   int connection_ = -1;  // the X connection, once a native window shows which it is
+  bool reconciling_ = false;  // the events right after a window gained the focus
 };
 
 }  // namespace

@@ -18,9 +18,10 @@ if [ "${FORMS_XVFB_INSIDE:-}" != 1 ]; then
     -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$program" "$work"
 fi
 
-pid=
+pid= wid=
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $* (keyboard focus on $(xdotool getwindowfocus 2>&1), form ${wid:-none})" >&2
+  [ -n "${FORMS_XVFB_SHOT:-}" ] && xwd -root -silent >"$work/fail.xwd"
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   sed 's/^/forms: /' "$work/forms.out" "$work/forms.err" >&2 2>/dev/null
   exit 1
