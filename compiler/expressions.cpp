@@ -221,7 +221,8 @@ void ModuleCompiler::emitArgs(const std::vector<ExprPtr>& args) {
 }
 
 void ModuleCompiler::emitNumber(const Expr& e) {
-  if (e.isInt && e.ival >= -32768 && e.ival <= 32767 && double(e.ival) == e.num) {
+  // integers carry width 10; a number without a width (a negated double) stays a double
+  if (e.isInt && e.width != 0 && e.ival >= -32768 && e.ival <= 32767 && double(e.ival) == e.num) {
     if (e.ival == 0) return emit(OP_PUSH_ZERO);
     if (e.ival == 1) return emit(OP_PUSH_ONE);
     if (e.ival >= 2 && e.ival <= 9999) return emitOp(OP_PUSH_WORD, int(e.ival));

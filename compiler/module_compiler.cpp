@@ -1,5 +1,7 @@
 #include "compiler/module_compiler.h"
 
+#include "vm/isa/instruction_set.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -316,6 +318,7 @@ void ModuleCompiler::endFunction() {
   proc.name = f.name;
   proc.record = f.record;
   code_ = &f.body;
+  dropFinalReturnJump(f);
   for (size_t at : f.returns) patchJump(at, f.body.size(), {});
   std::vector<uint8_t>& pc = proc.pcode;
   pc = {OP_LINE, 0, 0};
@@ -329,6 +332,27 @@ void ModuleCompiler::endFunction() {
   module_.procedures.push_back(std::move(proc));
   fn_ = nullptr;
   code_ = nullptr;
+}
+
+// A RETURN that ends the body would jump to the END_PROC right after it: the jump
+// goes, and the jumps that led past it now lead to the END_PROC.
+void ModuleCompiler::dropFinalReturnJump(Function& f) {
+  std::vector<uint8_t>& b = f.body;
+  if (f.returns.empty() || f.returns.back() + 2 != b.size()) return;
+  const size_t end = b.size(), cut = end - 3;
+  std::vector<size_t> toEnd;  // operands of the jumps to the end
+  for (size_t at = 0; at < cut;) {
+    size_t n = instructionLength(&b[at], cut - at);
+    if (n == 0) return;
+    if (instructionInfo(b[at]).format == OperandFormat::Rel) {
+      long target = long(at + 3) + int16_t(b[at + 1] | (b[at + 2] << 8));
+      if (target == long(end)) toEnd.push_back(at + 1);
+    }
+    at += n;
+  }
+  f.returns.pop_back();
+  b.resize(cut);
+  for (size_t operand : toEnd) patchJump(operand, cut, {});
 }
 
 void ModuleCompiler::lineMark(SourcePos pos) {

@@ -60,6 +60,7 @@ class ModuleCompiler {
     std::vector<size_t> exitJumps;
     std::vector<size_t> loopJumps;
     size_t loopHead = 0;
+    size_t forEntry = SIZE_MAX;  // FOR: the jump from the start to the test at the bottom
     bool seenElse = false;
     bool seenBranch = false;  // a branch with a condition (IF's own, or a CASE)
     bool inRecover = false;
@@ -125,8 +126,10 @@ class ModuleCompiler {
   int newStatic(SourcePos pos);
   void typeClause();
   void endFunction();
+  void dropFinalReturnJump(Function& f);
   void statement();
   void lineMark(SourcePos pos);
+  void emitForTest(Control& c, SourcePos pos);
   void closeAllControls();
 
   // --- statements ---------------------------------------------------------------------

@@ -196,8 +196,13 @@ ExprPtr Parser::unary() {
     ExprPtr operand = unary();
     if (!operand || t.text == "+") return operand;
     if (operand->kind == ExprKind::Number) {
+      // folded to what NEGATE would leave: a small integer shows as before, any other
+      // number loses its width (shown with the default width, as in macro text)
+      bool smallInt = operand->isInt && operand->ival >= 0 && operand->ival <= 32767 &&
+                      double(operand->ival) == operand->num;
       operand->num = -operand->num;
       operand->ival = -operand->ival;
+      if (!smallInt) operand->width = 0;
       operand->pos = t.pos;
       return operand;
     }

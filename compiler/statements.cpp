@@ -230,6 +230,11 @@ bool ModuleCompiler::declarator(std::vector<ExprPtr>& dims, ExprPtr& init, bool 
 
 void ModuleCompiler::localDecl() {
   Parser& p = p_;
+  int marked = -1;  // the line already marked by this statement
+  auto mark = [&](SourcePos at) {
+    if (at.line != marked) lineMark(at);
+    marked = at.line;
+  };
   do {
     const Token& n = p.peek();
     if (n.kind != Tok::Ident) return p.errorHere("expected a local variable name");
@@ -243,12 +248,12 @@ void ModuleCompiler::localDecl() {
     fn_->locals.push_back({n.text, k});
     if (int(fn_->locals.size()) - fn_->paramCount > 255) return p.error(n.pos, "more than 255 locals");
     if (!dims.empty()) {
-      lineMark(n.pos);
+      mark(n.pos);
       for (auto& d : dims) emitExpr(*d);
       emitOp(OP_ARRAY_DIM, int(dims.size()));
       emitOp(OP_POP_LOCAL, k);
     } else if (init) {
-      lineMark(n.pos);
+      mark(n.pos);
       emitExpr(*init);
       emitOp(OP_POP_LOCAL, k);
     }
@@ -432,34 +437,44 @@ void ModuleCompiler::forStatement() {
   emitExpr(*init);
   emitStoreTop(*var);
   Control c = newControl(Control::For, pos);
+  // tested at the bottom: the first test is reached by a jump, the others by falling through
+  c.forEntry = emitJump(OP_JUMP);
   c.loopHead = here();
+  c.forVar = std::move(var);
+  c.forLimit = std::move(limit);
+  c.forStep = std::move(step);
+  fn_->controls.push_back(std::move(c));
+}
+
+// EVENT_POLL, then the FOR test: back to the body while the variable has not passed
+// the limit (the comparison the step's sign asks for; both when it is not known).
+void ModuleCompiler::emitForTest(Control& c, SourcePos pos) {
+  const Expr& var = *c.forVar;
+  const Expr& limit = *c.forLimit;
+  const Expr* step = c.forStep.get();
   emit(OP_EVENT_POLL);
   int sign = 1;
   if (step) sign = step->kind == ExprKind::Number ? (step->num < 0 ? -1 : 1) : 0;
   if (sign != 0) {
-    emitExpr(*var);
-    emitExpr(*limit);
+    emitExpr(var);
+    emitExpr(limit);
     emit(sign > 0 ? OP_GREATER : OP_LESS);
   } else {
     emitExpr(*step);
     emit(OP_PUSH_ZERO);
     emit(OP_LESS);
     size_t neg = emitJump(OP_JUMP_TRUE);
-    emitExpr(*var);
-    emitExpr(*limit);
+    emitExpr(var);
+    emitExpr(limit);
     emit(OP_GREATER);
     size_t done = emitJump(OP_JUMP);
     patchJump(neg, here(), pos);
-    emitExpr(*var);
-    emitExpr(*limit);
+    emitExpr(var);
+    emitExpr(limit);
     emit(OP_LESS);
     patchJump(done, here(), pos);
   }
-  c.exitJumps.push_back(emitJump(OP_JUMP_TRUE));
-  c.forVar = std::move(var);
-  c.forLimit = std::move(limit);
-  c.forStep = std::move(step);
-  fn_->controls.push_back(std::move(c));
+  jumpBack(OP_JUMP_FALSE, c.loopHead, pos);
 }
 
 void ModuleCompiler::nextStatement() {
@@ -482,7 +497,8 @@ void ModuleCompiler::nextStatement() {
     emit(OP_PLUS);
   }
   emitStoreTop(var);
-  jumpBack(OP_JUMP, c.loopHead, pos);
+  patchJump(c.forEntry, here(), pos);
+  emitForTest(c, pos);
   for (size_t j : c.exitJumps) patchJump(j, here(), pos);
   fn_->controls.pop_back();
 }

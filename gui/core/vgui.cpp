@@ -116,7 +116,9 @@ bool UsesGui(const std::vector<std::string>& names) {
       "TSCROLLBAR",  "TMAINMENU", "TPOPUPMENU",   "TMENUITEM",    "TTIMER",    "TPRINTER",
       "TFONT",       "TBRUSH",    "TPEN",         "TICON",        "TBITMAP",   "TJPEG",
       "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU",
-      "MSGBOX",      "INPUTBOX",  "CHOICEBOX",    "TEXTBOX",      "PROGRESSBOX"};
+      "MSGBOX",      "INPUTBOX",  "CHOICEBOX",    "TEXTBOX",      "PROGRESSBOX",
+      "TFONTDIALOG", "TCOLORDIALOG", "TOPENDIALOG", "TSAVEDIALOG", "TFOLDERDIALOG",
+      "TFORMATDISKDIALOG", "TFINDDIALOG", "TREPLACEDIALOG"};
   for (const std::string& n : names)
     for (const char* g : kGuiNames)
       if (n == g) return true;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "tests/support/pcode_assembler.h"
+#include "vm/isa/listing.h"
 
 namespace tarn::compiler::testing {
 
@@ -33,7 +35,25 @@ struct Compiled {
     return -1;
   }
   std::string errors() const { return diag.format(); }
+  // An assembler whose name operands are this module's records, for expected code.
+  test::Asm assembler() const {
+    return test::Asm([this](const std::string& n) { return uint16_t(record(n)); });
+  }
+  std::string listing(const std::vector<uint8_t>& code) const {
+    std::vector<std::string> names;
+    for (size_t i = 0; module && i < module->records.size(); ++i) names.push_back(module->records[i].name);
+    return disassemble(code.data(), code.size(), names);
+  }
 };
+
+// The procedure's code against the expected code, both listed when they differ.
+#define EXPECT_CODE(compiled, procedure, expected)                                        \
+  do {                                                                                    \
+    std::vector<uint8_t> got_ = (compiled).code(procedure);                               \
+    const std::vector<uint8_t>& want_ = (expected).finish();                             \
+    EXPECT_TRUE(got_ == want_) << "compiled:\n" << (compiled).listing(got_)               \
+                               << "expected:\n" << (compiled).listing(want_);            \
+  } while (0)
 
 inline Compiled compileText(const std::string& text,
                             const std::map<std::string, std::string>& files = {},

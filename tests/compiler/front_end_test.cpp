@@ -140,8 +140,7 @@ TEST(Preprocessor, DefinesConditionalsAndIncludes) {
       files);
   ASSERT_TRUE(c.module) << c.errors();
   std::vector<uint8_t> want = {OP_LINE, W(0), OP_LINE, W(5), OP_PUSH_WORD, W(7),
-                               OP_PUSH_WORD, W(2), OP_MULT, OP_POP_RETURN, OP_JUMP, W(0),
-                               OP_END_PROC};
+                               OP_PUSH_WORD, W(2), OP_MULT, OP_POP_RETURN, OP_END_PROC};
   EXPECT_EQ(c.code("F"), want);
   EXPECT_EQ(c.record("NOTHERE"), -1);
 }
@@ -159,8 +158,7 @@ TEST(Preprocessor, UndefIfndefAndSelfReference) {
   auto d = compileText("#define F1(x, y) x - y\nFUNCTION F()\nRETURN F1(5, 2)\n");
   ASSERT_TRUE(d.module) << d.errors();
   std::vector<uint8_t> want = {OP_LINE, W(0), OP_LINE, W(3), OP_PUSH_WORD, W(5),
-                               OP_PUSH_WORD, W(2), OP_MINUS, OP_POP_RETURN, OP_JUMP, W(0),
-                               OP_END_PROC};
+                               OP_PUSH_WORD, W(2), OP_MINUS, OP_POP_RETURN, OP_END_PROC};
   EXPECT_EQ(d.code("F"), want);
 }
 

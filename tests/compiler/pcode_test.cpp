@@ -1,7 +1,8 @@
-// Golden p-code: emitted bytes against encodings written from the opcode tables.
+// Golden p-code: emitted code against code written with the assembler and the
+// opcode names; a mismatch lists both.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 #include "compile_fixture.h"
 #include "vm/opcode.h"
@@ -11,51 +12,58 @@ namespace {
 
 using testing::compileText;
 using Bytes = std::vector<uint8_t>;
-
-Bytes dbl(int width, int decimals, double v) {
-  Bytes b = {OP_PUSH_DOUBLE, uint8_t(width), uint8_t(decimals)};
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(bits >> (8 * i)));
-  return b;
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using test::Asm;
+using test::Label;
 
 TEST(Pcode, ProcedureLayoutWithFrameLinesAndReturn) {
+  // one LINE for a LOCAL statement, however many initialisers it has; a RETURN at
+  // the end runs into the END_PROC
   auto c = compileText(
       "FUNCTION Add(a)\n"
-      "   LOCAL b := 2\n"
+      "   LOCAL b := 2, d := b\n"
       "   RETURN a + b\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 1,                                     //
-                OP_LINE, W(2), OP_PUSH_WORD, W(2), OP_POP_LOCAL, W(2),             //
-                OP_LINE, W(3), OP_PUSH_LOCAL, W(1), OP_PUSH_LOCAL, W(2), OP_PLUS,  //
-                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("ADD"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(1, 2)
+      .line(2).withU16(OP_PUSH_WORD, 2).local(OP_POP_LOCAL, 2).local(OP_PUSH_LOCAL, 2)
+      .local(OP_POP_LOCAL, 3)
+      .line(3).local(OP_PUSH_LOCAL, 1).local(OP_PUSH_LOCAL, 2).op(OP_PLUS).ret().end();
+  EXPECT_CODE(c, "ADD", want);
   EXPECT_EQ(c.module->records[1].name, "ADD");
   EXPECT_EQ(c.module->records[1].procedure, 0);
 }
 
-TEST(Pcode, ProcedureWithoutLocalsHasNoFrameAndReturnJumpsToEnd) {
+TEST(Pcode, ReturnsBeforeTheEndJumpToIt) {
   auto c = compileText(
+      "FUNCTION F(a)\n"
+      "   IF a\n"
+      "      RETURN 1\n"
+      "   ELSE\n"
+      "      ? 1\n"
+      "   ENDIF\n"
+      "   RETURN 2\n");
+  ASSERT_TRUE(c.module) << c.errors();
+  Asm want = c.assembler();
+  Label other = want.newLabel(), join = want.newLabel(), end = want.newLabel();
+  want.line(0).frame(1, 0)
+      .line(2).local(OP_PUSH_LOCAL, 1).jump(OP_JUMP_FALSE, other)
+      .line(3).op(OP_PUSH_ONE).ret().jump(OP_JUMP, end)
+      .jump(OP_JUMP, join)
+      .bind(other).line(5).pushFunction("QOUT").op(OP_PUSH_ONE).doCall(1)
+      .bind(join).line(7).withU16(OP_PUSH_WORD, 2).ret()
+      .bind(end).end();
+  EXPECT_CODE(c, "F", want);
+  auto p = compileText(
       "PROCEDURE P()\n"
       "   IF .T.\n"
       "      RETURN\n"
-      "   ENDIF\n"
-      "   ? 1\n");
-  ASSERT_TRUE(c.module) << c.errors();
-  int qout = c.record("QOUT");
-  Bytes want = {OP_LINE, W(0),                                                       //
-                OP_LINE, W(2), OP_PUSH_TRUE, OP_JUMP_FALSE, W(6),                    //
-                OP_LINE, W(3), OP_JUMP, W(10),                                       //
-                OP_LINE, W(5), OP_PUSH_FUNCTION, W(qout), OP_PUSH_ONE, OP_DO, W(1),  //
-                OP_END_PROC};
-  EXPECT_EQ(c.code("P"), want);
+      "   ENDIF\n");
+  ASSERT_TRUE(p.module) << p.errors();
+  // the last RETURN goes, and the jump that led past it now leads to the END_PROC
+  Asm q = p.assembler();
+  Label out = q.newLabel();
+  q.line(0).line(2).op(OP_PUSH_TRUE).jump(OP_JUMP_FALSE, out).line(3).bind(out).end();
+  EXPECT_CODE(p, "P", q);
 }
 
 TEST(Pcode, StaticsGetAnInitProcedureAndEveryProcedureSelectsThem) {
@@ -74,16 +82,18 @@ TEST(Pcode, StaticsGetAnInitProcedureAndEveryProcedureSelectsThem) {
   EXPECT_EQ(r[2].name, "STATICS$");
   EXPECT_EQ(r[2].kind, KIND_INIT);
   EXPECT_EQ(r[3].name, "G");
-  Bytes f = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(3), OP_PUSH_STATIC, W(1),
-             OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("F"), f);
-  Bytes g = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(6), OP_PUSH_STATIC, W(1),
-             OP_POP_STATIC, W(2), OP_LINE, W(7), OP_PUSH_NIL, OP_POP_RETURN, OP_JUMP, W(0),
-             OP_END_PROC};
-  EXPECT_EQ(c.code("G"), g);
-  Bytes s = {OP_LINE, W(0), OP_PUSH_WORD, W(2), OP_ALLOC_STATICS, W(2), OP_SET_STATICS, W(2),
-             OP_PUSH_WORD, W(5), OP_POP_STATIC, W(1), OP_END_PROC};
-  EXPECT_EQ(c.code("STATICS$"), s);
+  Asm f = c.assembler();
+  f.line(0).sym(OP_SET_STATICS, "STATICS$").line(3).withU16(OP_PUSH_STATIC, 1).ret().end();
+  EXPECT_CODE(c, "F", f);
+  Asm g = c.assembler();
+  g.line(0).sym(OP_SET_STATICS, "STATICS$")
+      .line(6).withU16(OP_PUSH_STATIC, 1).withU16(OP_POP_STATIC, 2)
+      .line(7).op(OP_PUSH_NIL).ret().end();
+  EXPECT_CODE(c, "G", g);
+  Asm init = c.assembler();
+  init.line(0).withU16(OP_PUSH_WORD, 2).withU16(OP_ALLOC_STATICS, 2).sym(OP_SET_STATICS, "STATICS$")
+      .withU16(OP_PUSH_WORD, 5).withU16(OP_POP_STATIC, 1).end();
+  EXPECT_CODE(c, "STATICS$", init);
 }
 
 TEST(Pcode, CodeblockUsingAnOuterLocalIsDetached) {
@@ -92,35 +102,36 @@ TEST(Pcode, CodeblockUsingAnOuterLocalIsDetached) {
       "   LOCAL x := 1\n"
       "   RETURN {|y| x + y }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1, OP_LINE, W(2), OP_PUSH_ONE, OP_POP_LOCAL, W(1),
-                OP_LINE, W(3), OP_PUSH_BLOCK, W(11), OP_FRAME, 1, 0, OP_PUSH_OUTER_LOCAL, W(1),
-                OP_PUSH_LOCAL, W(1), OP_PLUS, OP_END_BLOCK, OP_DETACH_LOCALS, OP_POP_RETURN,
-                OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("F"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(0, 1).line(2).op(OP_PUSH_ONE).local(OP_POP_LOCAL, 1)
+      .line(3).block([](Asm& b) {
+        b.frame(1, 0).local(OP_PUSH_OUTER_LOCAL, 1).local(OP_PUSH_LOCAL, 1).op(OP_PLUS);
+      })
+      .op(OP_DETACH_LOCALS).ret().end();
+  EXPECT_CODE(c, "F", want);
 }
 
 TEST(Pcode, BlockWithoutOuterLocalsIsNotDetachedAndBodiesArePopped) {
   auto c = compileText("FUNCTION F()\nRETURN {|| 1, 2 }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_LINE, W(2), OP_PUSH_BLOCK, W(4), OP_PUSH_ONE, OP_POP,
-                OP_PUSH_WORD, W(2), OP_END_BLOCK, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  // the block body is PUSH_ONE POP PUSH_WORD 2 0 END_BLOCK: 6 bytes
-  want[7] = 6;
-  EXPECT_EQ(c.code("F"), want);
+  Asm want = c.assembler();
+  want.line(0).line(2).block([](Asm& b) { b.op(OP_PUSH_ONE).op(OP_POP).withU16(OP_PUSH_WORD, 2); })
+      .ret().end();
+  EXPECT_CODE(c, "F", want);
 }
 
 TEST(Pcode, LiteralsFollowTheMacroCompilerRules) {
-  auto c = compileText("PROCEDURE P()\n x := {0, 1, 9999, 10000, 40000, 1.5, -3, \"\", \"ab\", NIL, .F.}\n");
+  // a negated number is folded as NEGATE leaves it: integers keep width 10, doubles lose theirs
+  auto c = compileText(
+      "PROCEDURE P()\n x := {0, 1, 9999, 10000, 40000, 1.5, -3, -2.5, -40000, \"\", \"ab\", NIL, .F.}\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int x = c.record("X");
-  Bytes want = cat({{OP_LINE, W(0), OP_LINE, W(2), OP_PUSH_ZERO, OP_PUSH_ONE, OP_PUSH_WORD, W(9999),
-                     OP_PUSH_INT, W(10000)},
-                    dbl(10, 0, 40000),
-                    dbl(12, 1, 1.5),
-                    {OP_PUSH_INT, W(0xFFFD), OP_PUSH_EMPTY_STRING, OP_PUSH_STRING, 2, 'a', 'b', 0,
-                     OP_PUSH_NIL, OP_PUSH_FALSE, OP_ARRAY_BUILD, W(11), OP_POP_MEMVAR, W(x),
-                     OP_END_PROC}});
-  EXPECT_EQ(c.code("P"), want);
+  Asm want = c.assembler();
+  want.line(0).line(2).op(OP_PUSH_ZERO).op(OP_PUSH_ONE).withU16(OP_PUSH_WORD, 9999).pushInt(10000)
+      .pushDouble(40000, 10, 0).pushDouble(1.5, 12, 1).pushInt(-3).pushDouble(-2.5, 0, 1)
+      .pushDouble(-40000, 0, 0).op(OP_PUSH_EMPTY_STRING).pushString("ab").op(OP_PUSH_NIL)
+      .op(OP_PUSH_FALSE).withU16(OP_ARRAY_BUILD, 13)
+      .sym(OP_POP_MEMVAR, "X").end();
+  EXPECT_CODE(c, "P", want);
 }
 
 TEST(Pcode, LongStringsAreJoinedAndMacroTextIsExpanded) {
@@ -146,24 +157,24 @@ TEST(Pcode, InlineFunctionsCompileToTheirOpcodes) {
       " RETURN { Len(a), SubS(a, 2), SubStr(a, 2, 3), Str(a), Str(a, 5, 2), Sele(), Select(a),"
       " RecCount(), Trim(a), RTrim(a), PCount(), QSelf(), Empty(a), Eval(a, 1) }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int eval = c.record("EVAL");
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_LINE, W(2),
-                OP_PUSH_LOCAL, W(1), 173,
-                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(2), 189,
-                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(2), OP_PUSH_WORD, W(3), 190,
-                OP_PUSH_LOCAL, W(1), 186,
-                OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(5), OP_PUSH_WORD, W(2), 188,
-                135,
-                OP_PUSH_LOCAL, W(1), 136,
-                137,
-                OP_PUSH_LOCAL, W(1), 192,
-                OP_PUSH_LOCAL, W(1), 192,
-                OP_PUSH_PCOUNT,
-                OP_PUSH_SELF,
-                OP_PUSH_LOCAL, W(1), 167,
-                OP_PUSH_SYMBOL, W(eval), OP_PUSH_LOCAL, W(1), OP_PUSH_ONE, OP_EVAL_BLOCK, W(1),
-                OP_ARRAY_BUILD, W(14), OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("F"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(1, 0).line(2)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_LEN)
+      .local(OP_PUSH_LOCAL, 1).withU16(OP_PUSH_WORD, 2).op(OP_F_SUBSTR2)
+      .local(OP_PUSH_LOCAL, 1).withU16(OP_PUSH_WORD, 2).withU16(OP_PUSH_WORD, 3).op(OP_F_SUBSTR3)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_STR1)
+      .local(OP_PUSH_LOCAL, 1).withU16(OP_PUSH_WORD, 5).withU16(OP_PUSH_WORD, 2).op(OP_F_STR3)
+      .op(OP_F_SELECT)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_SELECT_ALIAS)
+      .op(OP_F_LASTREC)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_TRIM)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_TRIM)
+      .op(OP_PUSH_PCOUNT)
+      .op(OP_PUSH_SELF)
+      .local(OP_PUSH_LOCAL, 1).op(OP_F_EMPTY)
+      .pushSymbol("EVAL").local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ONE).withU16(OP_EVAL_BLOCK, 1)
+      .withU16(OP_ARRAY_BUILD, 14).ret().end();
+  EXPECT_CODE(c, "F", want);
   EXPECT_EQ(c.record("LEN"), -1);  // in-line functions need no name record
 }
 
@@ -174,36 +185,38 @@ TEST(Pcode, CallsSendsAndPropertySetters) {
       " o:Show(1)\n"
       " Foo(@o, , 2)\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int setCaption = c.record("_CAPTION"), show = c.record("SHOW"), foo = c.record("FOO");
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0,
-                OP_LINE, W(2), OP_PUSH_SYMBOL, W(setCaption), OP_PUSH_LOCAL, W(1), OP_PUSH_STRING,
-                1, 'x', 0,
-                OP_SEND, W(1), OP_POP,
-                OP_LINE, W(3), OP_PUSH_SYMBOL, W(show), OP_PUSH_LOCAL, W(1), OP_PUSH_ONE, OP_SEND,
-                W(1), OP_POP,
-                OP_LINE, W(4), OP_PUSH_FUNCTION, W(foo), OP_PUSH_LOCAL_REF, W(1), OP_PUSH_NIL,
-                OP_PUSH_WORD, W(2),
-                OP_DO, W(3), OP_END_PROC};
-  EXPECT_EQ(c.code("P"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(1, 0)
+      .line(2).pushSymbol("_CAPTION").local(OP_PUSH_LOCAL, 1).pushString("x").withU16(OP_SEND, 1)
+      .op(OP_POP)
+      .line(3).pushSymbol("SHOW").local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ONE).withU16(OP_SEND, 1).op(OP_POP)
+      .line(4).pushFunction("FOO").local(OP_PUSH_LOCAL_REF, 1).op(OP_PUSH_NIL).withU16(OP_PUSH_WORD, 2)
+      .doCall(3).end();
+  EXPECT_CODE(c, "P", want);
 }
 
 TEST(Pcode, LogicalOperatorsShortCircuitAndPrecedenceMatchesTheMacroCompiler) {
   auto c = compileText("FUNCTION F(a, b, c)\n RETURN .NOT. a .AND. b .OR. c\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 3, 0, OP_LINE, W(2),
-                OP_PUSH_LOCAL, W(1), OP_NOT, OP_JUMP_FALSE_KEEP, W(3), OP_PUSH_LOCAL, W(2),
-                OP_JUMP_TRUE_KEEP, W(3), OP_PUSH_LOCAL, W(3),
-                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("F"), want);
+  Asm want = c.assembler();
+  Label orPart = want.newLabel(), done = want.newLabel();
+  want.line(0).frame(3, 0).line(2)
+      .local(OP_PUSH_LOCAL, 1).op(OP_NOT).jump(OP_JUMP_FALSE_KEEP, orPart).local(OP_PUSH_LOCAL, 2)
+      .bind(orPart).jump(OP_JUMP_TRUE_KEEP, done).local(OP_PUSH_LOCAL, 3)
+      .bind(done).ret().end();
+  EXPECT_CODE(c, "F", want);
   auto p = compileText("FUNCTION F(a)\n RETURN 2 ^ 3 ^ a + -a * 2\n");
   ASSERT_TRUE(p.module) << p.errors();
-  Bytes pw = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_LINE, W(2), OP_PUSH_WORD, W(2), OP_PUSH_WORD, W(3),
-              OP_POWER, OP_PUSH_LOCAL, W(1), OP_POWER, OP_PUSH_LOCAL, W(1), OP_NEGATE, OP_PUSH_WORD,
-              W(2), OP_MULT, OP_PLUS, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(p.code("F"), pw);
+  Asm pw = p.assembler();
+  pw.line(0).frame(1, 0).line(2).withU16(OP_PUSH_WORD, 2).withU16(OP_PUSH_WORD, 3).op(OP_POWER)
+      .local(OP_PUSH_LOCAL, 1).op(OP_POWER).local(OP_PUSH_LOCAL, 1).op(OP_NEGATE)
+      .withU16(OP_PUSH_WORD, 2).op(OP_MULT).op(OP_PLUS).ret().end();
+  EXPECT_CODE(p, "F", pw);
 }
 
-TEST(Pcode, DoWhileAndForLoopsPollEventsAtTheirHead) {
+// FOR is tested at the bottom: the first test is reached by a jump, and each round runs
+// one EVENT_POLL and one conditional jump back. DO WHILE polls at its head.
+TEST(Pcode, LoopsPollEventsOncePerRound) {
   auto c = compileText(
       "PROCEDURE P()\n"
       " LOCAL i\n"
@@ -214,16 +227,37 @@ TEST(Pcode, DoWhileAndForLoopsPollEventsAtTheirHead) {
       "    EXIT\n"
       " ENDDO\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1,
-                OP_LINE, W(3), OP_PUSH_ONE, OP_POP_LOCAL, W(1),
-                /*head*/ OP_EVENT_POLL, OP_PUSH_LOCAL, W(1), OP_PUSH_WORD, W(3), OP_GREATER,
-                OP_JUMP_TRUE, W(19),
-                OP_LINE, W(4), OP_JUMP, W(3),
-                OP_LINE, W(5), OP_PUSH_LOCAL, W(1), OP_INC, OP_POP_LOCAL, W(1), OP_JUMP, W(0xFFE2),
-                OP_LINE, W(6), OP_EVENT_POLL, OP_PUSH_LOCAL, W(1), OP_PUSH_ZERO, OP_GREATER,
-                OP_JUMP_FALSE, W(9),
-                OP_LINE, W(7), OP_JUMP, W(3), OP_JUMP, W(0xFFEE), OP_END_PROC};
-  EXPECT_EQ(c.code("P"), want);
+  Asm want = c.assembler();
+  Label body = want.newLabel(), step = want.newLabel(), test = want.newLabel(),
+        head = want.newLabel(), out = want.newLabel();
+  want.line(0).frame(0, 1)
+      .line(3).op(OP_PUSH_ONE).local(OP_POP_LOCAL, 1).jump(OP_JUMP, test)
+      .bind(body).line(4).jump(OP_JUMP, step)
+      .line(5).bind(step).local(OP_PUSH_LOCAL, 1).op(OP_INC).local(OP_POP_LOCAL, 1)
+      .bind(test).op(OP_EVENT_POLL).local(OP_PUSH_LOCAL, 1).withU16(OP_PUSH_WORD, 3).op(OP_GREATER)
+      .jump(OP_JUMP_FALSE, body)
+      .line(6).bind(head).op(OP_EVENT_POLL).local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ZERO).op(OP_GREATER)
+      .jump(OP_JUMP_FALSE, out)
+      .line(7).jump(OP_JUMP, out)
+      .jump(OP_JUMP, head)
+      .bind(out).end();
+  EXPECT_CODE(c, "P", want);
+
+  // a step whose sign is known only at run time compares both ways
+  auto s = compileText("PROCEDURE P(n)\n LOCAL i\n FOR i := 5 TO 1 STEP n\n NEXT\n");
+  ASSERT_TRUE(s.module) << s.errors();
+  Asm ws = s.assembler();
+  Label top = ws.newLabel(), check = ws.newLabel(), down = ws.newLabel(), decide = ws.newLabel();
+  ws.line(0).frame(1, 1)
+      .line(3).withU16(OP_PUSH_WORD, 5).local(OP_POP_LOCAL, 2).jump(OP_JUMP, check)
+      .bind(top).line(4).local(OP_PUSH_LOCAL, 2).local(OP_PUSH_LOCAL, 1).op(OP_PLUS).local(OP_POP_LOCAL, 2)
+      .bind(check).op(OP_EVENT_POLL).local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ZERO).op(OP_LESS)
+      .jump(OP_JUMP_TRUE, down)
+      .local(OP_PUSH_LOCAL, 2).op(OP_PUSH_ONE).op(OP_GREATER).jump(OP_JUMP, decide)
+      .bind(down).local(OP_PUSH_LOCAL, 2).op(OP_PUSH_ONE).op(OP_LESS)
+      .bind(decide).jump(OP_JUMP_FALSE, top)
+      .end();
+  EXPECT_CODE(s, "P", ws);
 }
 
 TEST(Pcode, SequenceWithRecoverAndLeavingItByReturn) {
@@ -236,14 +270,16 @@ TEST(Pcode, SequenceWithRecoverAndLeavingItByReturn) {
       "    BREAK e\n"
       " END\n");
   ASSERT_TRUE(c.module) << c.errors();
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1,
-                OP_LINE, W(3), OP_BEGIN_SEQUENCE, W(13),
-                OP_LINE, W(4), OP_PUSH_ONE, OP_POP_RETURN, OP_END_SEQUENCE, OP_JUMP, W(15),
-                OP_END_SEQUENCE, OP_JUMP, W(11),
-                OP_PUSH_RETURN, OP_POP_LOCAL, W(1),
-                OP_LINE, W(6), OP_PUSH_LOCAL, W(1), OP_BREAK,
-                OP_END_PROC};
-  EXPECT_EQ(c.code("F"), want);
+  Asm want = c.assembler();
+  Label recover = want.newLabel(), end = want.newLabel();
+  want.line(0).frame(0, 1)
+      .line(3).jump(OP_BEGIN_SEQUENCE, recover)
+      .line(4).op(OP_PUSH_ONE).ret().op(OP_END_SEQUENCE).jump(OP_JUMP, end)
+      .op(OP_END_SEQUENCE).jump(OP_JUMP, end)
+      .bind(recover).op(OP_PUSH_RETURN).local(OP_POP_LOCAL, 1)
+      .line(6).local(OP_PUSH_LOCAL, 1).op(OP_BREAK)
+      .bind(end).end();
+  EXPECT_CODE(c, "F", want);
 }
 
 TEST(Pcode, WithObjectSendsToTheInnermostObject) {
@@ -253,14 +289,13 @@ TEST(Pcode, WithObjectSendsToTheInnermostObject) {
       "    :Icon:Name := \"TEST\"\n"
       " END WITH\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int setName = c.record("_NAME"), icon = c.record("ICON");
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0,
-                OP_LINE, W(2), OP_PUSH_LOCAL, W(1), OP_WITH_OBJECT, 1, OP_WITH_OBJECT, 2,
-                OP_LINE, W(3), OP_PUSH_SYMBOL, W(setName), OP_PUSH_SYMBOL, W(icon),
-                OP_PUSH_WITH_OBJECT,
-                OP_SEND, W(0), OP_PUSH_STRING, 4, 'T', 'E', 'S', 'T', 0, OP_SEND, W(1), OP_POP,
-                OP_WITH_OBJECT, 0, OP_END_PROC};
-  EXPECT_EQ(c.code("P"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(1, 0)
+      .line(2).local(OP_PUSH_LOCAL, 1).op(OP_WITH_OBJECT).u8(1).op(OP_WITH_OBJECT).u8(2)
+      .line(3).pushSymbol("_NAME").pushSymbol("ICON").op(OP_PUSH_WITH_OBJECT).withU16(OP_SEND, 0)
+      .pushString("TEST").withU16(OP_SEND, 1).op(OP_POP)
+      .op(OP_WITH_OBJECT).u8(0).end();
+  EXPECT_CODE(c, "P", want);
 }
 
 TEST(Pcode, MemvarsFieldsAndAliases) {
@@ -271,17 +306,13 @@ TEST(Pcode, MemvarsFieldsAndAliases) {
       " PRIVATE pv := 1\n"
       " m1 := f1 + pv + M->q + cust->name + und\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int m1 = c.record("M1"), f1 = c.record("F1"), pv = c.record("PV"), q = c.record("Q"),
-      cust = c.record("CUST"), name = c.record("NAME"), und = c.record("UND");
-  Bytes want = {OP_LINE, W(0),
-                OP_LINE, W(4), OP_PUSH_SYMBOL, W(pv), OP_PRIVATE, W(1), OP_PUSH_ONE, OP_POP_MEMVAR,
-                W(pv),
-                OP_LINE, W(5), OP_PUSH_FIELD, W(f1), OP_PUSH_MEMVAR, W(pv), OP_PLUS, OP_PUSH_MEMVAR,
-                W(q), OP_PLUS,
-                OP_PUSH_ALIAS, W(cust), OP_PUSH_ALIAS_FIELD, W(name), OP_PLUS, OP_PUSH_VARIABLE,
-                W(und), OP_PLUS,
-                OP_POP_MEMVAR, W(m1), OP_END_PROC};
-  EXPECT_EQ(c.code("P"), want);
+  Asm want = c.assembler();
+  want.line(0)
+      .line(4).pushSymbol("PV").withU16(OP_PRIVATE, 1).op(OP_PUSH_ONE).sym(OP_POP_MEMVAR, "PV")
+      .line(5).sym(OP_PUSH_FIELD, "F1").sym(OP_PUSH_MEMVAR, "PV").op(OP_PLUS).sym(OP_PUSH_MEMVAR, "Q")
+      .op(OP_PLUS).sym(OP_PUSH_ALIAS, "CUST").sym(OP_PUSH_ALIAS_FIELD, "NAME").op(OP_PLUS)
+      .sym(OP_PUSH_VARIABLE, "UND").op(OP_PLUS).sym(OP_POP_MEMVAR, "M1").end();
+  EXPECT_CODE(c, "P", want);
 }
 
 TEST(Pcode, ClassFunctionHasTheShapeOfTheDemonstrationForm) {
@@ -304,41 +335,31 @@ TEST(Pcode, ClassFunctionHasTheShapeOfTheDemonstrationForm) {
   EXPECT_EQ(r[3].name, "TFORM1:CREATE");
   EXPECT_EQ(r[3].kind, KIND_STATIC);
   EXPECT_EQ(r[4].name, "TFORM1:AREA");
-  int def = c.record("__CLASSDEF"), dat = c.record("__CLASSDAT"), met = c.record("__CLASSMET"),
-      obj = c.record("__CLASSOBJ"), parent = c.record("TFORM");
-  Bytes want = cat({
-      {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(1),
-       OP_PUSH_STATIC, W(1), OP_PUSH_NIL, OP_EXACT_EQUAL, OP_JUMP_FALSE, W(0),
-       OP_PUSH_FUNCTION, W(def), OP_PUSH_STRING, 6, 'T', 'F', 'O', 'R', 'M', '1', 0,
-       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(1), OP_CALL, W(0), OP_END_BLOCK,
-       OP_PUSH_FUNCTION, W(parent), OP_CALL, W(0), OP_CALL, W(3), OP_POP_STATIC, W(1),
-       OP_PUSH_FUNCTION, W(dat), OP_PUSH_STATIC, W(1), OP_PUSH_ZERO, OP_PUSH_ZERO,
-       OP_PUSH_STRING, 7, 'B', 'u', 't', 't', 'o', 'n', '1', 0,
-       OP_PUSH_STRING, 9, 'C', 'h', 'e', 'c', 'k', 'B', 'o', 'x', '1', 0,
-       OP_ARRAY_BUILD, W(2), OP_PUSH_NIL, OP_DO, W(5),
-       OP_PUSH_FUNCTION, W(met), OP_PUSH_STATIC, W(1), OP_PUSH_ZERO, OP_PUSH_ZERO,
-       OP_PUSH_STRING, 6, 'C', 'r', 'e', 'a', 't', 'e', 0,
-       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(3), OP_CALL, W(0), OP_END_BLOCK,
-       OP_PUSH_STRING, 13, 'T', 'F', 'O', 'R', 'M', '1', ':', 'C', 'R', 'E', 'A', 'T', 'E', 0,
-       OP_DO, W(6),
-       OP_PUSH_FUNCTION, W(met), OP_PUSH_STATIC, W(1), OP_PUSH_ONE, OP_PUSH_ZERO,
-       OP_PUSH_STRING, 4, 'A', 'r', 'e', 'a', 0,
-       OP_PUSH_BLOCK, W(7), OP_PUSH_FUNCTION, W(4), OP_CALL, W(0), OP_END_BLOCK,
-       OP_PUSH_STRING, 11, 'T', 'F', 'O', 'R', 'M', '1', ':', 'A', 'R', 'E', 'A', 0,
-       OP_DO, W(6),
-       OP_PUSH_FUNCTION, W(obj), OP_PUSH_STATIC, W(1), OP_CALL, W(1), OP_POP_RETURN, OP_JUMP, W(0),
-       OP_END_PROC}});
-  // the first-call part runs from after JUMP_FALSE to the __CLASSOBJ call
-  size_t classObj = want.size() - 14;
-  want[15] = uint8_t(classObj - 17);
-  Bytes got = c.code("TFORM1");
-  EXPECT_EQ(got, want);
-  int create = c.record("CREATE");
-  Bytes m = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_SET_STATICS, W(2),
-             OP_LINE, W(7), OP_PUSH_SYMBOL, W(create), OP_PUSH_SUPER, OP_PUSH_LOCAL, W(1), OP_SEND,
-             W(1), OP_POP,
-             OP_LINE, W(8), OP_PUSH_SELF, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("TFORM1:CREATE"), m);
+  // a block calling the procedure of record k (the class function, a method)
+  auto calling = [](uint16_t k) { return [k](Asm& b) { b.record(OP_PUSH_FUNCTION, k).call(0); }; };
+  Asm want = c.assembler();
+  Label built = want.newLabel();
+  want.line(0).sym(OP_SET_STATICS, "STATICS$").line(1)
+      // the first call builds the class
+      .withU16(OP_PUSH_STATIC, 1).op(OP_PUSH_NIL).op(OP_EXACT_EQUAL).jump(OP_JUMP_FALSE, built)
+      .pushFunction("__CLASSDEF").pushString("TFORM1").block(calling(1)).pushFunction("TFORM").call(0)
+      .call(3).withU16(OP_POP_STATIC, 1)
+      .pushFunction("__CLASSDAT").withU16(OP_PUSH_STATIC, 1).op(OP_PUSH_ZERO).op(OP_PUSH_ZERO)
+      .pushString("Button1").pushString("CheckBox1").withU16(OP_ARRAY_BUILD, 2).op(OP_PUSH_NIL)
+      .doCall(5)
+      .pushFunction("__CLASSMET").withU16(OP_PUSH_STATIC, 1).op(OP_PUSH_ZERO).op(OP_PUSH_ZERO)
+      .pushString("Create").block(calling(3)).pushString("TFORM1:CREATE").doCall(6)
+      .pushFunction("__CLASSMET").withU16(OP_PUSH_STATIC, 1).op(OP_PUSH_ONE).op(OP_PUSH_ZERO)
+      .pushString("Area").block(calling(4)).pushString("TFORM1:AREA").doCall(6)
+      // every call answers a new object of it
+      .bind(built).pushFunction("__CLASSOBJ").withU16(OP_PUSH_STATIC, 1).call(1).ret().end();
+  EXPECT_CODE(c, "TFORM1", want);
+  Asm m = c.assembler();
+  m.line(0).frame(1, 0).sym(OP_SET_STATICS, "STATICS$")
+      .line(7).pushSymbol("CREATE").op(OP_PUSH_SUPER).local(OP_PUSH_LOCAL, 1).withU16(OP_SEND, 1)
+      .op(OP_POP)
+      .line(8).op(OP_PUSH_SELF).ret().end();
+  EXPECT_CODE(c, "TFORM1:CREATE", m);
 }
 
 TEST(Pcode, InlineMethodIsAMethodFunctionAnsweringItsLastExpression) {
@@ -351,12 +372,12 @@ TEST(Pcode, InlineMethodIsAMethodFunctionAnsweringItsLastExpression) {
       "   RETURN NIL\n");
   ASSERT_TRUE(c.module) << c.errors();
   EXPECT_EQ(c.module->records[c.record("TBOX:GET")].kind, KIND_STATIC);
-  int tick = c.record("TICK"), n = c.record("N");
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 1, 0, OP_SET_STATICS, W(2),
-                OP_LINE, W(3), OP_PUSH_FUNCTION, W(tick), OP_DO, W(0),
-                OP_PUSH_SYMBOL, W(n), OP_PUSH_SELF, OP_SEND, W(0), OP_PUSH_LOCAL, W(1), OP_PLUS,
-                OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("TBOX:GET"), want);
+  Asm want = c.assembler();
+  want.line(0).frame(1, 0).sym(OP_SET_STATICS, "STATICS$")
+      .line(3).pushFunction("TICK").doCall(0)
+      .pushSymbol("N").op(OP_PUSH_SELF).withU16(OP_SEND, 0).local(OP_PUSH_LOCAL, 1).op(OP_PLUS)
+      .ret().end();
+  EXPECT_CODE(c, "TBOX:GET", want);
   EXPECT_FALSE(compileText("CLASS T\n METHOD M() INLINE 1 2\nENDCLASS\n").module);
 }
 
@@ -389,16 +410,16 @@ TEST(Pcode, SelfInACodeblockOfAMethodIsTheMethodsReceiver) {
       "FUNCTION Plain()\n"
       "   RETURN {|| Self }\n");
   ASSERT_TRUE(c.module) << c.errors();
-  int n = c.record("N");
-  Bytes want = {OP_LINE, W(0), OP_FRAME, 0, 1, OP_SET_STATICS, W(2),
-                OP_LINE, W(6), OP_PUSH_SELF, OP_POP_LOCAL, W(1),
-                OP_PUSH_BLOCK, W(10), OP_PUSH_SYMBOL, W(n), OP_PUSH_OUTER_LOCAL, W(1), OP_SEND,
-                W(0), OP_END_BLOCK,
-                OP_DETACH_LOCALS, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("TBAG:GET"), want);
-  Bytes plain = {OP_LINE, W(0), OP_SET_STATICS, W(2), OP_LINE, W(8), OP_PUSH_BLOCK, W(2),
-                 OP_PUSH_SELF, OP_END_BLOCK, OP_POP_RETURN, OP_JUMP, W(0), OP_END_PROC};
-  EXPECT_EQ(c.code("PLAIN"), plain);
+  Asm want = c.assembler();
+  want.line(0).frame(0, 1).sym(OP_SET_STATICS, "STATICS$")
+      .line(6).op(OP_PUSH_SELF).local(OP_POP_LOCAL, 1)
+      .block([](Asm& b) { b.pushSymbol("N").local(OP_PUSH_OUTER_LOCAL, 1).withU16(OP_SEND, 0); })
+      .op(OP_DETACH_LOCALS).ret().end();
+  EXPECT_CODE(c, "TBAG:GET", want);
+  Asm plain = c.assembler();
+  plain.line(0).sym(OP_SET_STATICS, "STATICS$").line(8).block([](Asm& b) { b.op(OP_PUSH_SELF); })
+      .ret().end();
+  EXPECT_CODE(c, "PLAIN", plain);
 }
 
 TEST(Pcode, DoWithANameKnownAtRunTimeCallsDo) {

@@ -1,6 +1,6 @@
 // The in-line functions as a table of cases (see checker.prg). The
-// database functions without tables and the width of negated literals stay with
-// tests/inline, until they agree on every path.
+// database functions without tables stay with tests/inline, until they agree on
+// every path.
 FUNCTION InlineCases()
    LOCAL aCases, i, nFail := 0, nRun := 0
 
@@ -33,6 +33,12 @@ FUNCTION InlineCases()
       { "STR(2.5, 3)", {|| STR(2.5, 3) }, "C:  3" }, ;
       { "STR(1.5, 4, 9)", {|| STR(1.5, 4, 9) }, "C:****" }, ;
       { "STR('x')", {|| STR('x') }, "E:BASE/1099" }, ;
+      { "STR(-5.5)", {|| STR(-5.5) }, "C:          -5.5" }, ;
+      { "STR(-40000)", {|| STR(-40000) }, "C:     -40000" }, ;
+      { "STR(-3)", {|| STR(-3) }, "C:        -3" }, ;
+      { "STR(-32767)", {|| STR(-32767) }, "C:    -32767" }, ;
+      { "STR(-32768)", {|| STR(-32768) }, "C:     -32768" }, ;
+      { "STR(-(5.5))", {|| STR(-(5.5)) }, "C:          -5.5" }, ;
       { "EMPTY({|| 1})", {|| EMPTY({|| 1}) }, "L:.F." }, ;
       { "EMPTY(NIL)", {|| EMPTY(NIL) }, "L:.T." }, ;
       { "EMPTY(0)", {|| EMPTY(0) }, "L:.T." }, ;
