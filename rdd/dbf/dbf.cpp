@@ -30,10 +30,6 @@ RddFunctionTable super;  // the base table, as inherited
 int64_t layerRead(FileHandle h, void* b, uint32_t n) { return ReadFile32(h, b, n); }
 int64_t layerWrite(FileHandle h, const void* b, uint32_t n) { return WriteFile32(h, b, n); }
 
-uint64_t recordOffset(DbfArea* a, uint32_t n) {
-  return uint64_t(a->headerLength) + uint64_t(n - 1) * a->recordLength;
-}
-
 uint16_t raise(DbfArea* a, uint16_t gen, uint16_t sub, uint16_t flags = 0, uint16_t os = 0,
                const char* file = nullptr, uint16_t tries = 0) {
   return raiseAreaError(a, gen, sub, flags, file ? file : a->fileName.c_str(), os, nullptr, tries);
@@ -56,8 +52,7 @@ bool writeAt(DbfArea* a, FileHandle h, uint64_t offset, const void* data, uint32
 }
 
 uint16_t writeRecord(DbfArea* a) {
-  if (!writeAt(a, a->file, recordOffset(a, a->recno), a->record.data(), a->recordLength))
-    return failed(raise(a, 24, 1011, 0, LastFileError()));
+  if (!cachedWrite(a, a->recno, a->record.data())) return failed(raise(a, 24, 1011, 0, LastFileError()));
   a->tableFlush = true;
   fireEvent(a, 7);
   return 0;
@@ -77,7 +72,8 @@ void writeHeaderImage(DbfArea* a) {
 
 uint16_t writeHeader(DbfArea* a) {
   writeHeaderImage(a);
-  if (!writeAt(a, a->file, 0, &a->header, sizeof(Header)))
+  // the records first: a header never counts records the file does not hold yet
+  if (!flushPending(a) || !writeAt(a, a->file, 0, &a->header, sizeof(Header)))
     return failed(raise(a, 24, 1011, 0, LastFileError()));
   a->headerDirty = false;
   a->tableFlush = true;
@@ -88,7 +84,7 @@ uint16_t writeHeader(DbfArea* a) {
 uint16_t cutAfterRecords(DbfArea* a) {
   uint8_t eofMark = kFileEnd;
   uint64_t end = recordOffset(a, a->count + 1);
-  if (!writeAt(a, a->file, end, &eofMark, 1) || !TruncateFile(a->file))
+  if (!flushPending(a) || !writeAt(a, a->file, end, &eofMark, 1) || !TruncateFile(a->file))
     return failed(raise(a, 24, 1011, 0, LastFileError()));
   return 0;
 }
@@ -476,10 +472,12 @@ uint16_t append(WorkArea* w, bool releaseLocks) {
 }
 
 uint16_t flushFiles(DbfArea* a) {
+  uint16_t r = 0;
+  if (a->file != kNoFile && !flushPending(a)) r = failed(raise(a, 24, 1011, 0, LastFileError()));
   if (a->tableFlush && a->file != kNoFile) FlushFile(a->file);
   if (a->memoFlush && a->memo != kNoFile) FlushFile(a->memo);
   a->tableFlush = a->memoFlush = false;
-  return 0;
+  return r;
 }
 
 uint16_t flush(WorkArea* w) {
@@ -519,7 +517,10 @@ uint16_t info(WorkArea* w, uint16_t what, Item* out) {
     }
     case 9: *out = makeString(".dbf", 4); return 0;
     case 20: *out = logicalItem(a->fileLocked); return 0;
-    case 23: *out = intItem(int32_t(a->file)); return 0;
+    case 23:  // the handle: whoever reads the file through it sees every record
+      flushPending(a);
+      *out = intItem(int32_t(a->file));
+      return 0;
     case 31: *out = intItem(int32_t(a->locks.size())); return 0;
     case 32: *out = logicalItem(a->valid); return 0;
     case 36: *out = logicalItem(a->shared); return 0;
@@ -573,7 +574,8 @@ uint16_t close(WorkArea* w) {
       if (a->shared) headerUnlock(a->file);
       if (!r) r = r2;
     }
-    flushFiles(a);
+    uint16_t r3 = flushFiles(a);
+    if (!r) r = r3;
     CloseFile(a->file);
     a->file = kNoFile;
   }
@@ -799,9 +801,10 @@ uint16_t finishRewrite(DbfArea* a) {
   a->headerDirty = true;
   uint16_t r = writeHeader(a);
   if (r == 0) r = cutAfterRecords(a);
+  forgetAhead(a);
   a->tableFlush = true;
-  flushFiles(a);
-  return r;
+  uint16_t r2 = flushFiles(a);
+  return r ? r : r2;
 }
 
 uint16_t pack(WorkArea* w) {
@@ -992,9 +995,7 @@ const RddFunctionTable& superOf() { return complete; }
 
 uint16_t readRecord(DbfArea* a) {
   if (a->valid) return 0;
-  int64_t got = -1;
-  if (SeekFile(a->file, int64_t(recordOffset(a, a->recno)), 0) >= 0)
-    got = a->io.read(a->file, a->record.data(), a->recordLength);
+  int64_t got = cachedRead(a, a->recno, a->record.data());
   if (got != int64_t(a->recordLength)) {
     uint16_t os = got < 0 ? LastFileError() : 0;
     return failed(raise(a, 23, 1010, 0, os));

@@ -28,6 +28,17 @@ constexpr uint64_t kLockBase = 1000000000ull;
 constexpr uint64_t kFileLockOffset = kLockBase + 1;
 constexpr uint64_t kFileLockLength = 1000000000ull;
 
+// Records on their way to and from a table in exclusive use (record_cache.cpp).
+struct RecordCache {
+  std::vector<uint8_t> pending;  // records pendingFirst.. written here, not yet to the file
+  uint32_t pendingFirst = 0;
+  uint32_t pendingCount = 0;
+  std::vector<uint8_t> ahead;    // records aheadFirst.. as the file holds them
+  uint32_t aheadFirst = 0;
+  uint32_t aheadCount = 0;
+  uint32_t lastRead = 0;
+};
+
 struct DbfArea : WorkArea {
   dbf::Header header{};
   std::vector<uint16_t> offsets;
@@ -57,6 +68,7 @@ struct DbfArea : WorkArea {
   Item* events[8] = {};
   std::string fileName;
   std::string memoName;
+  RecordCache cache;
   ~DbfArea() override;
 };
 
@@ -72,6 +84,16 @@ uint16_t readRecord(DbfArea* a);
 uint16_t resolve(DbfArea* a);
 uint16_t recount(DbfArea* a);
 void fireEvent(DbfArea* a, int n);
+
+// Record transfer (record_cache.cpp).  In exclusive use written records wait in memory
+// until flushPending (commit, close, PACK, ZAP, a write elsewhere) and reads in record
+// order read ahead; in shared use every transfer goes to the file.
+uint64_t recordOffset(const DbfArea* a, uint32_t n);
+int64_t cachedRead(DbfArea* a, uint32_t n, uint8_t* out);
+bool cachedWrite(DbfArea* a, uint32_t n, const uint8_t* record);
+bool flushPending(DbfArea* a);
+// Forgets the records read ahead (the file changed under them: PACK, ZAP).
+void forgetAhead(DbfArea* a);
 
 // The Sort slot (sort.cpp).
 uint16_t sortRecords(WorkArea* a, SortInfo* info);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lib/os/file.h"
@@ -55,6 +57,8 @@ struct Order {
   uint32_t oldRecord = 0;
   bool oldQualified = false;
   bool damaged = false;      // a page failed its checks
+  // Pages as read, by offset; kept only while no other process can change the file.
+  std::unordered_map<uint32_t, std::array<uint8_t, kPage>> pages;
 };
 
 // Page I/O and the tree (tree.cpp).  Keys have the order's key length; len is the
@@ -72,8 +76,19 @@ bool locateEntry(Order& o, const std::string& key, uint32_t record);
 bool insertKey(Order& o, const std::string& key, uint32_t record);
 // Removes the entry the stack is on.
 bool removeCurrent(Order& o);
-// Writes a whole tree from sorted entries (key + record number) after the header.
-bool buildTree(Order& o, const std::vector<std::pair<std::string, uint32_t>>& entries);
+// The keys of a bulk build: key i (key length bytes at keys + i x key length) belongs to
+// records[i]; sorted lists the keys in order.
+struct SortedKeys {
+  std::vector<char> keys;
+  std::vector<uint32_t> records;
+  std::vector<uint32_t> sorted;
+};
+// Sorts the keys in order (ties by record number); unique keeps the first of each key.
+void sortKeys(const Order& o, SortedKeys& k);
+// Writes a whole tree from sorted keys after the header.
+bool buildTree(Order& o, const SortedKeys& k);
+// Forgets the pages read (another process may have changed the file).
+void forgetPages(Order& o);
 uint32_t countKeys(Order& o);
 // The 1-based position of record (with its key) in the order, 0 when absent.
 uint32_t keyPosition(Order& o, uint32_t record);

@@ -126,28 +126,41 @@ std::string keyOf(const Order& o, const Item& v) {
   return k;
 }
 
-// The key of the current record: from the field's bytes when the key is one field.
-std::string recordKey(DbfArea* a, Order& o) {
+// The key of the current record into out (key length bytes): from the field's bytes
+// when the key is one field.
+void recordKeyInto(DbfArea* a, Order& o, char* out) {
   if (o.keyField >= 0 && dbf::readRecord(a) == 0) {
     const FieldBinding& f = a->fields[o.keyField];
     const char* p = reinterpret_cast<const char*>(a->record.data()) + a->offsets[o.keyField];
     if (f.type == ITEM_STRING || f.type == ITEM_DATE) {
-      std::string k(p, std::min<uint16_t>(f.length, o.keyLength));
-      k.resize(o.keyLength, ' ');
-      return k;
+      size_t n = std::min<uint16_t>(f.length, o.keyLength);
+      std::memcpy(out, p, n);
+      std::memset(out + n, ' ', o.keyLength - n);
+      return;
     }
     if (f.type == ITEM_DOUBLE && f.length == o.keyLength && f.decimals == o.keyDecimals) {
-      std::string k(p, f.length);
       bool plain = true;
-      for (char c : k) plain = plain && (c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9'));
+      for (uint16_t i = 0; i < f.length; ++i) {
+        char c = p[i];
+        plain = plain && (c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9'));
+      }
       if (plain) {
+        std::string k(p, f.length);
         numericKey(k, o.keyLength);
-        return k;
+        std::memcpy(out, k.data(), o.keyLength);
+        return;
       }
     }
   }
   if (SELF(a, evalBlock, o.keyBlock) != 0) FatalError(1240);
-  return keyOf(o, *a->result);
+  std::string k = keyOf(o, *a->result);
+  std::memcpy(out, k.data(), o.keyLength);
+}
+
+std::string recordKey(DbfArea* a, Order& o) {
+  std::string k(o.keyLength, ' ');
+  recordKeyInto(a, o, k.data());
+  return k;
 }
 
 bool recordQualifies(DbfArea* a, Order& o) {
@@ -467,15 +480,22 @@ uint16_t orderListFocus(WorkArea* w, OrderInfo* info) {
 
 // --- building ---------------------------------------------------------------------------
 uint16_t buildOrder(DbfArea* a, Order& o) {
-  std::vector<std::pair<std::string, uint32_t>> entries;
+  SortedKeys keys;
   uint32_t count = 0;
   SELF(a, recordCount, &count);
+  keys.records.reserve(std::min<uint32_t>(count, 1u << 20));
+  keys.keys.reserve(keys.records.capacity() * o.keyLength);
   int32_t every = condition.active && condition.evalBlock ? std::max(condition.every, 1) : 0;
   int32_t countdown = every;
   for (uint32_t n = 1; n <= count; ++n) {
     uint16_t r = up().goTo(a, n);
     if (r) return r;
-    if (recordQualifies(a, o)) entries.emplace_back(recordKey(a, o), n);
+    if (recordQualifies(a, o)) {
+      size_t at = keys.keys.size();
+      keys.keys.resize(at + o.keyLength);
+      recordKeyInto(a, o, keys.keys.data() + at);
+      keys.records.push_back(n);
+    }
     if (every && --countdown == 0) {
       countdown = every;
       if (SELF(a, evalBlock, condition.evalBlock) != 0 ||
@@ -484,20 +504,10 @@ uint16_t buildOrder(DbfArea* a, Order& o) {
     }
     rddIdle();
   }
-  std::stable_sort(entries.begin(), entries.end(), [&](const auto& x, const auto& y) {
-    int c = compareKeys(o, x.first.data(), y.first.data(), o.keyLength);
-    if (c) return c < 0;
-    return x.second < y.second;
-  });
-  if (o.unique) {
-    auto last = std::unique(entries.begin(), entries.end(), [&](const auto& x, const auto& y) {
-      return compareKeys(o, x.first.data(), y.first.data(), o.keyLength) == 0;
-    });
-    entries.erase(last, entries.end());
-  }
+  sortKeys(o, keys);
   uint16_t r = lockIndex(a, o);
   if (r) return r;
-  bool ok = buildTree(o, entries);
+  bool ok = buildTree(o, keys);
   if (ok) {
     if (!o.shared) o.version = 1;
     ok = writeHeaderStart(o);

@@ -37,11 +37,30 @@ bool validChild(const Order& o, uint32_t c) {
   return c == 0 || (c % kPage == 0 && uint64_t(c) + kPage <= o.fileEnd);
 }
 
+constexpr size_t kCachedPages = 4096;  // 4 MB of pages per order
+
+// The bytes of a page.  While no other process can change the file (exclusive use) the
+// pages read are kept, so walks and seeks read each page from the file once.
+const uint8_t* readPage(Order& o, uint32_t offset, uint8_t* scratch) {
+  if (!o.shared) {
+    auto it = o.pages.find(offset);
+    if (it != o.pages.end()) return it->second.data();
+  }
+  if (SeekFile(o.file, offset, 0) != int64_t(offset) || ReadFile32(o.file, scratch, kPage) != kPage)
+    return nullptr;
+  if (o.shared) return scratch;
+  if (o.pages.size() >= kCachedPages) o.pages.clear();
+  std::array<uint8_t, kPage>& kept = o.pages[offset];
+  std::memcpy(kept.data(), scratch, kPage);
+  return kept.data();
+}
+
 // Reads and checks a page: key count, slot offsets and children inside the page and file.
 bool readNode(Order& o, uint32_t offset, Node& node) {
-  uint8_t b[kPage];
+  uint8_t scratch[kPage];
+  const uint8_t* b = nullptr;
   if (offset == 0 || offset % kPage != 0 || uint64_t(offset) + kPage > o.fileEnd ||
-      SeekFile(o.file, offset, 0) != int64_t(offset) || ReadFile32(o.file, b, kPage) != kPage) {
+      !(b = readPage(o, offset, scratch))) {
     o.damaged = true;
     return false;
   }
@@ -73,22 +92,32 @@ bool readNode(Order& o, uint32_t offset, Node& node) {
   return true;
 }
 
-bool writeNode(Order& o, uint32_t offset, const Node& node) {
-  uint8_t b[kPage] = {};
-  uint16_t n = uint16_t(node.items.size());
+// A page's key count and slots; the items follow in slot order.
+uint8_t* pageItems(const Order& o, uint8_t* b, uint16_t n) {
   put16(b, n);
   uint32_t base = 2u * o.maxKeys + 4;
   for (uint16_t i = 0; i <= o.maxKeys; ++i) put16(b + 2 + 2 * i, uint16_t(base + i * o.itemSize));
-  for (uint16_t i = 0; i < n; ++i) {
-    uint8_t* it = b + base + i * o.itemSize;
-    put32(it, node.items[i].child);
-    put32(it + 4, node.items[i].record);
-    std::memcpy(it + 8, node.items[i].key.data(), o.keyLength);
-  }
-  put32(b + base + n * o.itemSize, node.lastChild);
+  return b + base;
+}
+
+void putItem(const Order& o, uint8_t* it, uint32_t child, uint32_t record, const char* key) {
+  put32(it, child);
+  put32(it + 4, record);
+  std::memcpy(it + 8, key, o.keyLength);
+}
+
+bool writeNode(Order& o, uint32_t offset, const Node& node) {
+  uint8_t b[kPage] = {};
+  uint16_t n = uint16_t(node.items.size());
+  uint8_t* items = pageItems(o, b, n);
+  for (uint16_t i = 0; i < n; ++i)
+    putItem(o, items + i * o.itemSize, node.items[i].child, node.items[i].record, node.items[i].key.data());
+  put32(items + n * o.itemSize, node.lastChild);
   if (SeekFile(o.file, offset, 0) != int64_t(offset)) return false;
   if (WriteFile32(o.file, b, kPage) != kPage) return false;
   if (uint64_t(offset) + kPage > o.fileEnd) o.fileEnd = uint64_t(offset) + kPage;
+  auto kept = o.pages.find(offset);
+  if (kept != o.pages.end()) std::memcpy(kept->second.data(), b, kPage);
   return true;
 }
 
@@ -449,58 +478,119 @@ bool removeCurrent(Order& o) {
   return writeNode(o, parent.page, p);
 }
 
-bool buildTree(Order& o, const std::vector<std::pair<std::string, uint32_t>>& entries) {
+void sortKeys(const Order& o, SortedKeys& k) {
+  // The first eight collation weights (inverted when descending) in one number order the
+  // keys almost always; the rest of the key and the record number break the ties.
+  struct Head {
+    uint64_t weights;
+    uint32_t index;
+  };
+  const size_t len = o.keyLength, n = k.records.size();
+  const char* keys = k.keys.data();
+  std::vector<Head> heads(n);
+  for (size_t i = 0; i < n; ++i) {
+    const auto* p = reinterpret_cast<const uint8_t*>(keys + i * len);
+    uint64_t w = 0;
+    for (size_t j = 0; j < 8; ++j) {
+      uint8_t b = j < len ? CollationWeight(p[j]) : 0;
+      w = w << 8 | (o.descending && j < len ? uint8_t(255 - b) : b);
+    }
+    heads[i] = {w, uint32_t(i)};
+  }
+  auto tail = [&](const Head& x, const Head& y) {
+    return len > 8 ? compareKeys(o, keys + x.index * len + 8, keys + y.index * len + 8, len - 8) : 0;
+  };
+  std::sort(heads.begin(), heads.end(), [&](const Head& x, const Head& y) {
+    if (x.weights != y.weights) return x.weights < y.weights;
+    int c = tail(x, y);
+    if (c) return c < 0;
+    return k.records[x.index] < k.records[y.index];
+  });
+  k.sorted.clear();
+  k.sorted.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    bool repeat = i > 0 && heads[i].weights == heads[i - 1].weights && tail(heads[i], heads[i - 1]) == 0;
+    if (!(o.unique && repeat)) k.sorted.push_back(heads[i].index);
+  }
+}
+
+namespace {
+
+// The pages of a bulk build go to the file in order, many in one write.
+class PageWriter {
+ public:
+  explicit PageWriter(Order& o) : o_(o) {}
+  // A zeroed page at the next offset.
+  uint8_t* add(uint32_t* offset) {
+    if (count_ == kBatch && !flush()) return nullptr;
+    *offset = next_;
+    next_ += kPage;
+    uint8_t* b = buffer_.data() + size_t(count_++) * kPage;
+    std::memset(b, 0, kPage);
+    return b;
+  }
+  bool flush() {
+    if (count_ == 0) return ok_;
+    uint32_t at = next_ - count_ * kPage;
+    uint32_t bytes = count_ * kPage;
+    ok_ = ok_ && SeekFile(o_.file, at, 0) == int64_t(at) && WriteFile32(o_.file, buffer_.data(), bytes) == bytes;
+    if (ok_ && uint64_t(at) + bytes > o_.fileEnd) o_.fileEnd = uint64_t(at) + bytes;
+    count_ = 0;
+    return ok_;
+  }
+
+ private:
+  static constexpr uint32_t kBatch = 64;
+  Order& o_;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(size_t(kBatch) * kPage);
+  uint32_t count_ = 0;
+  uint32_t next_ = kPage;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool buildTree(Order& o, const SortedKeys& k) {
+  forgetPages(o);
   o.freePage = 0;
   o.fileEnd = kPage;
-  uint32_t nextPage = kPage;
   o.headerDirty = true;
-  if (entries.empty()) {
-    Node empty;
-    o.root = nextPage;
-    return writeNode(o, nextPage, empty);
-  }
+  PageWriter out(o);
   // Each level: pages of keys with one separator between neighbours going up.  Keys are
   // spread evenly, so no page of any level is left without keys.
-  struct Level {
-    std::vector<Entry> keys;
-    std::vector<uint32_t> children;  // one more than keys above the leaves
-  };
-  std::vector<Entry> keys;
-  keys.reserve(entries.size());
-  for (const auto& e : entries) keys.push_back({0, e.second, e.first});
-  std::vector<uint32_t> children;  // empty at the leaves
-  size_t max = o.maxKeys;
+  std::vector<uint32_t> keys = k.sorted;  // key indices of this level
+  std::vector<uint32_t> children;         // one more than keys above the leaves
+  const size_t max = o.maxKeys;
   for (;;) {
-    size_t k = keys.size();
-    size_t pages = (k + 1 + max) / (max + 1);  // ceil((k + 1) / (max + 1))
-    if (pages < 1) pages = 1;
-    size_t perPage = k - (pages - 1);          // keys left for the pages
-    std::vector<Entry> up;
-    std::vector<uint32_t> upChildren;
+    size_t count = keys.size();
+    size_t pages = (count + 1 + max) / (max + 1);  // ceil((count + 1) / (max + 1))
+    size_t perPage = count - (pages - 1);          // keys left for the pages
+    std::vector<uint32_t> up, upChildren;
     size_t at = 0, childAt = 0;
     for (size_t p = 0; p < pages; ++p) {
-      size_t take = perPage / pages + (p < perPage % pages ? 1 : 0);
-      Node n;
-      for (size_t j = 0; j < take; ++j) {
-        Entry e = keys[at++];
-        e.child = children.empty() ? 0 : children[childAt++];
-        n.items.push_back(e);
+      uint16_t take = uint16_t(perPage / pages + (p < perPage % pages ? 1 : 0));
+      uint32_t page = 0;
+      uint8_t* b = out.add(&page);
+      if (!b) return false;
+      uint8_t* items = pageItems(o, b, take);
+      for (uint16_t j = 0; j < take; ++j, ++at) {
+        uint32_t child = children.empty() ? 0 : children[childAt++];
+        putItem(o, items + j * o.itemSize, child, k.records[keys[at]], k.keys.data() + size_t(keys[at]) * o.keyLength);
       }
-      n.lastChild = children.empty() ? 0 : children[childAt++];
-      uint32_t page = nextPage;
-      nextPage += kPage;
-      if (!writeNode(o, page, n)) return false;
+      put32(items + take * o.itemSize, children.empty() ? 0 : children[childAt++]);
       upChildren.push_back(page);
       if (p + 1 < pages) up.push_back(keys[at++]);
     }
     if (pages == 1) {
       o.root = upChildren[0];
-      return true;
+      return out.flush();
     }
     keys = std::move(up);
     children = std::move(upChildren);
   }
 }
+
+void forgetPages(Order& o) { o.pages.clear(); }
 
 uint32_t countKeys(Order& o) {
   uint32_t n = 0;

@@ -75,7 +75,57 @@ PROCEDURE Main
    ? "packed", RECCOUNT(), Orders(), ORDKEYCOUNT()
    ? "no focus", Try( {|| DBSETORDER( 0 ), DBSEEK( "X" ) } )
    CLOSE
+   BulkAsInserted()
 RETURN
+
+// An order built at once lists the records as one kept in step through appends does:
+// keys that differ only past their eighth character, accented vowels that collate as
+// their plain vowel, repeated keys (in record order), negative numbers, descending and
+// unique orders.
+PROCEDURE BulkAsInserted()
+   LOCAL i, aKeys := { "CLAVE", "CLAVE", "CLAVE", "IMPORTE", "IMPORTE" }
+   LOCAL aHow := { "", "D", "U", "", "D" }, aBuilt := {}, lSame := .T.
+   DBCREATE( "claves", { {"CLAVE","C",14,0}, {"IMPORTE","N",7,2} } )
+   FOR i := 1 TO 400
+      APPEND BLANK
+      REPLACE CLAVE WITH "PREFIJOCOMUN" + SUBSTR( "ae" + CHR( 225 ) + CHR( 233 ) + "AE", i % 6 + 1, 1 ) + STR( i % 7, 1 ), ;
+         IMPORTE WITH ( i * 37 ) % 501 / 4 - 60
+   NEXT
+   FOR i := 1 TO LEN( aKeys )
+      Build( aKeys[i], "b" + STR( i, 1 ), aHow[i] )
+      AADD( aBuilt, Recnos() )
+   NEXT
+   COPY STRUCTURE TO vacia
+   USE vacia
+   FOR i := 1 TO LEN( aKeys )
+      Build( aKeys[i], "v" + STR( i, 1 ), aHow[i] )
+   NEXT
+   SET INDEX TO v1, v2, v3, v4, v5
+   APPEND FROM claves
+   FOR i := 1 TO LEN( aKeys )
+      DBSETORDER( i )
+      lSame := lSame .AND. Recnos() == aBuilt[i]
+   NEXT
+   DBSETORDER( 3 )
+   ? "bulk as inserted", lSame, ORDKEYCOUNT(), LEN( aBuilt[1] ) > LEN( aBuilt[3] )
+   CLOSE
+RETURN
+
+PROCEDURE Build( cKey, cFile, cHow )
+   IF cHow == "D"
+      ORDCONDSET( , , , , , , , , , , .T. )
+   ENDIF
+   ORDCREATE( cFile, , cKey, &( "{|| " + cKey + " }" ), cHow == "U" )
+RETURN
+
+FUNCTION Recnos()
+   LOCAL c := ""
+   GO TOP
+   DO WHILE ! EOF()
+      c += LTRIM( STR( RECNO() ) ) + " "
+      SKIP
+   ENDDO
+RETURN c
 
 // Walks the order in focus: .T. when each key follows the one before and every
 // record of the table (or of the order's condition) was seen.

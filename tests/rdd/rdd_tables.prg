@@ -94,6 +94,19 @@ PROCEDURE Main
    ? "missing", Try( {|| DBUSEAREA( .F., , "nohay" ) } ), USED()
    DBCLOSEALL()
    ? "closed", SELECT(), USED()
+
+   // DBCREATE without lNew opens the new table in the current area, closing the one
+   // there as USE does: its changes are kept; the other areas are not touched
+   USE dos NEW
+   USE uno NEW
+   APPEND BLANK
+   REPLACE NOMBRE WITH "otro"
+   DBCREATE( "cinco", { {"CODIGO","N",3,0} } )
+   ? "created here", SELECT(), ALIAS(), LASTREC(), SELECT( "uno" ), dos->NOMBRE
+   USE uno
+   GO BOTTOM
+   ? "kept", LASTREC(), NOMBRE
+   DBCLOSEALL()
 RETURN
 
 FUNCTION Try( b )

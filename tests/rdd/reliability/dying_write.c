@@ -24,13 +24,26 @@ static int isDataFile(int fd) {
 ssize_t write(int fd, const void* buf, size_t len) {
   static ssize_t (*real)(int, const void*, size_t);
   if (!real) real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  static int counting;
   if (limit < 0) {
     const char* s = getenv("TARN_DIE_AFTER_WRITES");
     limit = s ? atol(s) : 0;
+    counting = limit > 0 || getenv("TARN_COUNT_WRITES") != NULL;
   }
   ssize_t r = real(fd, buf, len);
-  if (limit > 0 && fd > 2 && isDataFile(fd) && ++count >= limit) _exit(9);
+  if (counting && fd > 2 && isDataFile(fd) && ++count == limit) _exit(9);
   return r;
+}
+
+/* With TARN_COUNT_WRITES=file, a run that is not ended writes its count of data-file
+   writes there as it exits, so that the kill points can be chosen over the whole run. */
+__attribute__((destructor)) static void reportCount(void) {
+  const char* name = getenv("TARN_COUNT_WRITES");
+  if (!name) return;
+  FILE* f = fopen(name, "w");
+  if (!f) return;
+  fprintf(f, "%ld\n", count);
+  fclose(f);
 }
 
 /* A process that dies keeps what it wrote in the system's cache: flushing to the disk
