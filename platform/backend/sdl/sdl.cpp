@@ -31,6 +31,7 @@ using namespace tarn::win;
 namespace {
 
 constexpr int kIconSize = 32;
+constexpr Uint32 kReconcileMs = 50;  // see the key events in handle()
 
 int VkOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -375,10 +376,6 @@ class SdlBackend : public Backend {
   }
 
   void handle(const SDL_Event& e) {
-    // SDL forgets the keys when a window loses the focus and presses the modifiers still held
-    // again right after the next one gains it: those presses are keys already down.
-    bool reconciling = reconciling_;
-    reconciling_ = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         QueueMouseMove(screenPoint(e.motion.windowID, e.motion.x, e.motion.y));
@@ -410,8 +407,11 @@ class SdlBackend : public Backend {
         if (typed) chars = Cp1252FromUtf8(text.text.text, strlen(text.text.text)).bytes;
         SDL_Scancode sc = e.key.keysym.scancode;
         bool extended = sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
-        bool held = reconciling && modifier && e.type == SDL_KEYDOWN;
-        reconciling_ = held;
+        // SDL forgets the keys when a window loses the focus and presses the modifiers still
+        // held again as the next one gains it (after asking the server, which takes a moment
+        // on a busy machine): such presses are keys already down, not new ones.
+        bool held = modifier && e.type == SDL_KEYDOWN && focusGained_ &&
+                    e.key.timestamp - focusGainedAt_ < kReconcileMs;
         QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars, held);
         break;
       }
@@ -446,7 +446,8 @@ class SdlBackend : public Backend {
             NativeResized(hwnd, e.window.data1, e.window.data2);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            reconciling_ = true;
+            focusGained_ = true;
+            focusGainedAt_ = e.window.timestamp;
             if (NeverActive(find(hwnd))) {
               giveFocusBack(hwnd);
             } else {
@@ -471,7 +472,8 @@ class SdlBackend : public Backend {
   std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
   int connection_ = -1;  // the X connection, once a native window shows which it is
-  bool reconciling_ = false;  // the events right after a window gained the focus
+  bool focusGained_ = false;  // a window gained the focus, at focusGainedAt_
+  Uint32 focusGainedAt_ = 0;
 };
 
 }  // namespace

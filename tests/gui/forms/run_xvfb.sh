@@ -92,7 +92,8 @@ xdotool key ctrl+s
 two_saves() { [ "$(grep -cx guardar "$work/forms.out")" = 2 ]; }
 until_true two_saves || fail "Ctrl+S did not reach the form while its hint showed"
 
-xdotool mousemove 500 450 click 1
+# away from where the hint shows (under the pointer's last resting place)
+xdotool mousemove 680 520 click 1
 until_true printed "click main" || fail "a click on the form fired no OnClick"
 
 # The modal form: its owner ignores clicks; closing it gives ModalResult 2.
