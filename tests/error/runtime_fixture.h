@@ -9,7 +9,7 @@
 
 #include "image/console.h"
 #include "image/module.h"
-#include "tests/support/pcode_asm.h"
+#include "tests/support/runtime_fixture.h"
 #include "vm/array.h"
 #include "vm/memvar.h"
 #include "vm/native.h"
@@ -24,24 +24,11 @@ using test::ModuleBuilder;
 // Code emitted into a block or a procedure being assembled.
 using Code = std::function<void(Asm&)>;
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public test::RuntimeFixture {
  protected:
-  void start() {
-    static char name[] = "tarn_test";
-    static char* argv[] = {name, nullptr};
-    setDiagnosticLogPath("tarn_test_Error.txt");
-    module.install();
-    ASSERT_TRUE(runtimeStart(1, argv));
-    started = true;
-  }
-  void TearDown() override {
-    if (started) runtimeStop();
-  }
+  RuntimeTest() { how = {"tarn_test", "tarn_test_Error.txt"}; }
 
-  Item run(const char* procedure) {
-    runProcedure(procedure);
-    return *returnSlot();
-  }
+  Item run(const char* procedure) { return result(procedure); }
 
   static Item send(const Item& receiver, const char* message,
                    std::initializer_list<Item> args = {}) {
@@ -85,18 +72,12 @@ class RuntimeTest : public ::testing::Test {
     Item* e = arrayElement(args, i);
     return e ? *e : nilItem();
   }
-  static std::string text(const Item& it) {
-    if (!isString(it)) return "<not character>";
-    return std::string(stringChars(it), stringLength(it));
-  }
   static Item memvar(const char* name) {
     Item* slot = memvarOf(findOrCreate(name));
     return slot ? *slot : nilItem();
   }
   static void makePublic(const char* name) { declarePublic(findOrCreate(name)); }
 
-  ModuleBuilder module;
-  bool started = false;
 };
 
 // Runs `statement` in a child process (death tests) with the runtime started.

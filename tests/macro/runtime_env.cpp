@@ -4,6 +4,7 @@
 
 #include "image/module.h"
 #include "lib/datenum/display.h"
+#include "tests/support/runtime_fixture.h"
 #include "vm/interp.h"
 #include "vm/memvar.h"
 #include "vm/opcode.h"
@@ -13,19 +14,14 @@
 namespace tarn::testing {
 namespace {
 
-class RuntimeEnvironment : public ::testing::Environment {
+// Errors break out with their SUBCODE instead of ending the test program.
+class MacroRuntime : public test::RuntimeEnvironment {
  public:
-  void SetUp() override {
-    static char name[] = "macro_tests";
-    static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(runtimeStart(1, argv));
-    // errors break out with their SUBCODE instead of ending the test program
-    ASSERT_EQ(evalMacro("ERRORBLOCK({|e| BREAK(e:SUBCODE)})").status, 0);
-  }
-  void TearDown() override { runtimeStop(); }
+  MacroRuntime() : RuntimeEnvironment({"macro_tests"}) {}
+  void ready() override { ASSERT_EQ(evalMacro("ERRORBLOCK({|e| BREAK(e:SUBCODE)})").status, 0); }
 };
 
-const auto* environment = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
+const auto* environment = ::testing::AddGlobalTestEnvironment(new MacroRuntime);
 
 void appendString(std::vector<uint8_t>& code, const std::string& s) {
   code.push_back(OP_PUSH_STRING);

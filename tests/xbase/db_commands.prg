@@ -41,4 +41,8 @@ PROCEDURE Main()
    ? "created:", Alias(), FCount()
    CLOSE ALL
    ? SELECT("K"), SELECT(" b ")
+   // a bare file name runs to the next blank, "\" and "." included
+   USE .\older.dbf ALIAS again
+   ? "bare path:", Alias(), LastRec()
+   CLOSE ALL
    RETURN
