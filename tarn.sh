@@ -60,6 +60,8 @@ run_tests() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+  # the database benchmark's figures beside SQLite, printed (never a failure of the run)
+  if [ -x build/bench/rdd_bench ]; then build/bench/rdd_bench || echo "rdd_bench: exit $?"; fi
   if [ -x tests/fuzz/run.sh ]; then tests/fuzz/run.sh; fi
 }
 

@@ -1,6 +1,7 @@
 // The database drivers against SQLite on one workload: appending 1,000,000 records,
 // building an index over them, 100,000 random seeks and a full scan.  Prints the times
-// and the ratios (SQLite time / ours: above 1 means faster than SQLite); asserts nothing.
+// and the ratios (SQLite time / ours: above 1 means faster than SQLite); asserts no
+// time.  Exits 1 when either side did not find every key or scan every record.
 //
 //   build/bench/rdd_bench [records=1000000] [seeks=100000]
 #include <sqlite3.h>
@@ -46,6 +47,7 @@ std::string keyOf(uint32_t i) {
 
 struct Times {
   double append, index, seek, scan;
+  bool complete;  // every seek found, every record scanned
 };
 
 Times ours(uint32_t n, uint32_t seeks) {
@@ -87,6 +89,7 @@ Times ours(uint32_t n, uint32_t seeks) {
   }
   t.scan = since(t0);
   std::printf("ours:   %u records, %u of %u seeks found, %u scanned\n", n, hits, seeks, seen);
+  t.complete = hits == seeks && seen == n;
   run("DBCLOSEALL()");
   return t;
 }
@@ -136,6 +139,7 @@ Times lite(uint32_t n, uint32_t seeks) {
   sqlite3_finalize(scan);
   t.scan = since(t0);
   std::printf("sqlite: %u records, %u of %u seeks found, %u scanned\n", n, hits, seeks, seen);
+  t.complete = hits == seeks && seen == n;
   sqlite3_close(db);
   return t;
 }
@@ -164,5 +168,5 @@ int main(int argc, char** argv) {
   std::printf("(ratio = sqlite / ours; 1 or more is at least SQLite's throughput)\n");
   std::string cleanup = std::string("rm -rf ") + dir;
   if (std::system(cleanup.c_str()) != 0) return 0;
-  return 0;
+  return o.complete && s.complete ? 0 : 1;
 }
