@@ -376,6 +376,8 @@ class SdlBackend : public Backend {
   }
 
   void handle(const SDL_Event& e) {
+    bool afterFocus = focusGained_;  // nothing came between the focus and this event
+    focusGained_ = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         QueueMouseMove(screenPoint(e.motion.windowID, e.motion.x, e.motion.y));
@@ -408,10 +410,11 @@ class SdlBackend : public Backend {
         SDL_Scancode sc = e.key.keysym.scancode;
         bool extended = sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
         // SDL forgets the keys when a window loses the focus and presses the modifiers still
-        // held again as the next one gains it (after asking the server, which takes a moment
-        // on a busy machine): such presses are keys already down, not new ones.
-        bool held = modifier && e.type == SDL_KEYDOWN && focusGained_ &&
+        // held again as the next one gains it, right behind its focus event (after asking the
+        // server, which takes a moment on a busy machine): such presses are keys already down.
+        bool held = modifier && e.type == SDL_KEYDOWN && afterFocus &&
                     e.key.timestamp - focusGainedAt_ < kReconcileMs;
+        focusGained_ = held;
         QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars, held);
         break;
       }
@@ -472,7 +475,7 @@ class SdlBackend : public Backend {
   std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
   int connection_ = -1;  // the X connection, once a native window shows which it is
-  bool focusGained_ = false;  // a window gained the focus, at focusGainedAt_
+  bool focusGained_ = false;  // the last event was a window gaining the focus, at focusGainedAt_
   Uint32 focusGainedAt_ = 0;
 };
 
