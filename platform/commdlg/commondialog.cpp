@@ -140,6 +140,7 @@ INT_PTR CommonDialog::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   INT_PTR result = 0;
   if (message(msg, wParam, lParam, &result)) {
+    if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) return result;  // the brush
     if (result) SetWindowLongPtr(dialog_, DWLP_MSGRESULT, result);
     return TRUE;
   }

@@ -1,5 +1,6 @@
 // The dialogs driven as a person would: clicks and typing on the headless display, one step
 // each time the dialog's loop waits.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +129,97 @@ TEST_F(InteractiveTest, TypingAFolderOpensItAndEscapeCancels) {
   EXPECT_STREQ(file, "");
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// The inner edit field of a combo box.
+HWND FieldOf(HWND combo) {
+  COMBOBOXINFO info;
+  GetComboBoxInfo(combo, &info);
+  return info.hwndItem;
+}
+
+void Retype(HWND field, const std::string& text) {
+  SetFocus(field);
+  SendMessage(field, EM_SETSEL, 0, -1);
+  headless::TypeText(text);
+}
+
+TEST_F(InteractiveTest, FontDialogListsTheScreenFontsAndRefusesAnUnknownName) {
+  LOGFONT lf{};
+  lf.lfHeight = -16;
+  strcpy(lf.lfFaceName, "DejaVu Sans");
+  CHOOSEFONT cf;
+  cf.hwndOwner = owner;
+  cf.lpLogFont = &lf;
+  cf.Flags = 0x10149;
+  cf.lpfnHook = Hook;
+  size_t boxes = headless::MessageBoxLog().size();
+  Script({
+      [&] {
+        HWND faces = Item(cmb1);
+        EXPECT_GE(SendMessage(faces, CB_FINDSTRINGEXACT, WPARAM(-1),
+                              reinterpret_cast<LPARAM>("Liberation Serif")), 0);
+        EXPECT_EQ(Text(FieldOf(faces)), "DejaVu Sans");
+        EXPECT_EQ(Text(FieldOf(Item(cmb3))), "12");
+        Retype(FieldOf(faces), "Ninguna Tal");
+        headless::KeyPress(VK_RETURN);
+      },
+      [&] {
+        EXPECT_EQ(headless::MessageBoxLog().size(), boxes + 1);  // refused, the dialog stays
+        Retype(FieldOf(Item(cmb1)), "Liberation Serif");
+      },
+      [&] { Retype(FieldOf(Item(cmb3)), "14"); },
+      [&] {
+        SendMessage(Item(chx2), BM_CLICK, 0, 0);
+        SendMessage(Item(cmb4), CB_SETCURSEL, 9, 0);  // Rojo
+      },
+      [&] {
+        EXPECT_EQ(Text(FieldOf(Item(cmb1))), "Liberation Serif");
+        EXPECT_EQ(Text(FieldOf(Item(cmb3))), "14");
+        headless::KeyPress(VK_RETURN);
+      },
+  });
+  ASSERT_TRUE(ChooseFont(&cf));
+  EXPECT_STREQ(lf.lfFaceName, "Liberation Serif");
+  EXPECT_EQ(lf.lfHeight, -19);
+  EXPECT_EQ(cf.iPointSize, 140);
+  EXPECT_EQ(lf.lfUnderline, 1);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
+}
+
+TEST_F(InteractiveTest, ColourDialogPicksASwatchTakesTypedValuesAndStoresACustomColour) {
+  COLORREF custom[16] = {};
+  CHOOSECOLOR cc;
+  cc.hwndOwner = owner;
+  cc.rgbResult = RGB(0, 128, 255);
+  cc.lpCustColors = custom;
+  cc.Flags = 0x13;
+  cc.lpfnHook = Hook;
+  Script({
+      [&] {
+        EXPECT_EQ(Text(Item(COLOR_RED)), "0");
+        EXPECT_EQ(Text(Item(COLOR_GREEN)), "128");
+        EXPECT_EQ(Text(Item(COLOR_BLUE)), "255");
+        POINT p{8 + 10, 26 + 22 + 9};  // the second row's first swatch: red
+        ClientToScreen(Dialog(), &p);
+        headless::Click(p.x, p.y);
+      },
+      [&] {
+        EXPECT_EQ(Text(Item(COLOR_RED)), "255");
+        EXPECT_EQ(Text(Item(COLOR_BLUE)), "0");
+        SetFocus(Item(COLOR_GREEN));
+        SendMessage(Item(COLOR_GREEN), EM_SETSEL, 0, -1);
+        headless::TypeText("64");
+      },
+      [&] { ClickControl(Item(COLOR_ADD)); },
+      [&] {
+        EXPECT_EQ(custom[0], RGB(255, 64, 0));
+        ClickControl(Item(IDOK));  // Enter would press the focused button again
+      },
+  });
+  ASSERT_TRUE(ChooseColor(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(255, 64, 0));
 }
 
 }  // namespace
