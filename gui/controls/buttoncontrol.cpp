@@ -47,6 +47,7 @@ void TButtonControl::SetText(const std::string& text) {
 }
 
 void TButtonControl::FontChanged() {
+  TWinControl::FontChanged();
   if (autoSize) Measure();
 }
 

@@ -280,6 +280,7 @@ void TEdit::SetBounds(int l, int t, int w, int h) {
 }
 
 void TEdit::FontChanged() {
+  TWinControl::FontChanged();
   measure();
   if (autoSize) SetBounds(left, top, width, height);
 }

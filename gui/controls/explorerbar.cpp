@@ -201,12 +201,12 @@ void TExplorerBar::paintHeader(HDC dc, TExplorerSheet* s) {
   FillRect(dc, &header, GetSysColorBrush(colourIndex));
   ExplorerHeaderParts parts = ExplorerHeaderLayout(header, s->icon() != nullptr);
   if (s->icon()) DrawIconEx(dc, parts.icon.x, parts.icon.y, s->icon(), 32, 32, 0, nullptr, DI_NORMAL);
-  COLORREF text = ResolveColor(s->fontColor);
+  COLORREF text = ResolveColor(s->fontColor());
   std::string caption = s->caption();
   if (!caption.empty()) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
-    HGDIOBJ old = SelectObject(dc, s->font());
+    HGDIOBJ old = SelectObject(dc, s->fontHandle());
     DrawText(dc, caption.c_str(), int(caption.size()), &parts.text,
              DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER);
     SelectObject(dc, old);

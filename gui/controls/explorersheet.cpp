@@ -1,6 +1,7 @@
 #include "gui/controls/explorersheet.h"
 
 #include "gui/controls/explorerbar.h"
+#include "gui/core/font.h"
 #include "gui/core/image.h"
 #include "image/module.h"
 #include "platform/win.h"
@@ -44,8 +45,6 @@ void TExplorerSheet::Destroy() {
   }
   icon_ = nullptr;
   TWinControl::Destroy();
-  if (boldFont_) DeleteObject(boldFont_);
-  boldFont_ = nullptr;
 }
 
 void TExplorerSheet::CreateParams(CreateParamsData* p) {
@@ -53,24 +52,13 @@ void TExplorerSheet::CreateParams(CreateParamsData* p) {
   p->windowClass.style = CS_DBLCLKS;
 }
 
-bool TExplorerSheet::CreateWnd() {
-  if (!TWinControl::CreateWnd()) return false;
-  if (boldFont_) SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), 0);
-  return true;
-}
-
-HFONT TExplorerSheet::font() const {
-  if (boldFont_) return boldFont_;
-  return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+int32_t TExplorerSheet::fontColor() {
+  TFont* f = fontObject();
+  return f ? f->color() : TFont::kDefaultColor;
 }
 
 void TExplorerSheet::useBoldFont() {
-  if (boldFont_) return;
-  LOGFONT lf{};
-  GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-  lf.lfWeight = FW_BOLD;
-  boldFont_ = CreateFontIndirect(&lf);
-  if (hwnd) SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), 0);
+  if (TFont* f = fontObject()) f->setBold(true);
 }
 
 TIcon* TExplorerSheet::iconObject() const { return icon_.get(); }
@@ -112,12 +100,15 @@ void TExplorerSheet::SetExpanded(bool value, bool events) {
 void TExplorerSheet::SetSpecial(bool value) {
   if (value == special) return;
   special = value;
-  fontColor = value ? -15 : -9;
+  if (TFont* f = fontObject()) f->setColor(value ? -15 : -9);  // its change refreshes the bar
   Invalidate(false);
   refreshBar();
 }
 
-void TExplorerSheet::FontChanged() { refreshBar(); }
+void TExplorerSheet::FontChanged() {
+  TWinControl::FontChanged();
+  refreshBar();
+}
 
 LRESULT TExplorerSheet::WMEraseBkgnd(WPARAM, LPARAM) { return 1; }
 

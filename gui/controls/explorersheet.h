@@ -16,7 +16,6 @@ class TExplorerSheet : public TWinControl {
   void Destroy() override;
   void RegisterMethods(uint16_t cls) override;
   void CreateParams(CreateParamsData* p) override;
-  bool CreateWnd() override;
   void SetBounds(int l, int t, int w, int h) override;
   void FontChanged() override;
   void PaintOverlay(win::HDC dc) override;
@@ -25,8 +24,9 @@ class TExplorerSheet : public TWinControl {
   // Expands or collapses; the bar realigns.  With events, OnExpand or OnCollapse fires.
   void SetExpanded(bool value, bool events);
   void SetSpecial(bool value);
-  // The font the header and body are drawn with (bold for sheets made by the bar).
-  win::HFONT font() const;
+  // The header's text colour: its font's (COLOR_HIGHLIGHTTEXT while Special).
+  int32_t fontColor();
+  // Sheets made by the bar draw their headers in bold.
   void useBoldFont();
   TExplorerBar* bar() const { return bar_.get(); }
   // The header's icon, when its TIcon holds one.
@@ -35,7 +35,6 @@ class TExplorerSheet : public TWinControl {
   bool special = false;
   bool expanded = true;
   int expandedHeight = 0;
-  int32_t fontColor = -9;  // COLOR_WINDOWTEXT; COLOR_HIGHLIGHTTEXT while Special
   Event onCollapse, onExpand;
 
  private:
@@ -44,7 +43,6 @@ class TExplorerSheet : public TWinControl {
   TIcon* iconObject() const;
 
   Weak<TExplorerBar> bar_;
-  win::HFONT boldFont_ = nullptr;
   Weak<TIcon> icon_;
 };
 

@@ -5,6 +5,7 @@
 #include "image/module.h"
 #include "lib/datenum/characters.h"
 #include "platform/win.h"
+#include "platform/win/imagefile.h"
 #include "vm/array.h"
 #include "vm/native.h"
 
@@ -28,18 +29,52 @@ void TImageList::Destroy() {
 
 int TImageList::count() const { return list_ ? ImageList_GetImageCount(list_) : 0; }
 
-// A text is a bitmap or icon resource; a number a resource identifier.  An element that
-// loads nothing adds no image, so the later ones move up.
+namespace {
+
+constexpr size_t kMaxImageFile = 16u << 20;
+
+// A bitmap or icon file (1252 name); null when it cannot be read or decoded.
+HBITMAP BitmapFile(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  DecodedImage image;
+  std::string why;
+  if (!ReadWholeFile(name.c_str(), kMaxImageFile, &bytes)) return nullptr;
+  if (!DecodeBmp(bytes.data(), bytes.size(), &image, &why)) return nullptr;
+  return BitmapFromImage(image);
+}
+
+HICON IconFile(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  DecodedImage image;
+  std::string why;
+  if (!ReadWholeFile(name.c_str(), kMaxImageFile, &bytes)) return nullptr;
+  if (!DecodeIconFile(bytes.data(), bytes.size(), 16, 16, &image, &why)) return nullptr;
+  return IconFromImage(image);
+}
+
+}  // namespace
+
+// A text is a bitmap or icon resource, else a bitmap or icon file; a number a resource
+// identifier.  An element that loads nothing adds no image, so the later ones move up.
 void TImageList::add(const Source& s) {
   HINSTANCE instance = guiState().instance;
   uintptr_t name = s.isText ? reinterpret_cast<uintptr_t>(s.text.c_str()) : uintptr_t(s.number);
   if (!s.isText && (s.number <= 0 || s.number > 0xFFFF)) return;
-  if (HBITMAP bitmap = LoadBitmap(instance, name)) {
+  auto addBitmap = [&](HBITMAP bitmap) {
     ImageList_AddMasked(list_, bitmap, ResolveColor(maskColor));
     DeleteObject(bitmap);
+  };
+  if (HBITMAP bitmap = LoadBitmap(instance, name)) return addBitmap(bitmap);
+  if (HICON icon = LoadIcon(instance, name)) {
+    ImageList_ReplaceIcon(list_, -1, icon);
     return;
   }
-  if (HICON icon = LoadIcon(instance, name)) ImageList_ReplaceIcon(list_, -1, icon);
+  if (!s.isText) return;
+  if (HBITMAP bitmap = BitmapFile(s.text)) return addBitmap(bitmap);
+  if (HICON icon = IconFile(s.text)) {
+    ImageList_ReplaceIcon(list_, -1, icon);  // the list keeps its own copy
+    DestroyIcon(icon);
+  }
 }
 
 void TImageList::SetImages(const std::vector<Source>& sources) {

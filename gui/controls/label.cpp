@@ -1,6 +1,7 @@
 #include "gui/controls/label.h"
 
 #include "gui/controls/textmeasure.h"
+#include "gui/core/font.h"
 #include "image/module.h"
 #include "platform/win.h"
 
@@ -51,6 +52,7 @@ void TLabel::SetText(const std::string& text) {
 }
 
 void TLabel::FontChanged() {
+  TWinControl::FontChanged();
   if (autoSize) Measure();
   Invalidate(false);
 }
@@ -72,7 +74,8 @@ LRESULT TLabel::WMEraseBkgnd(WPARAM wParam, LPARAM lParam) {
 void TLabel::PaintOverlay(HDC dc) {
   RECT r{};
   ::tarn::win::GetClientRect(hwnd, &r);
-  SetTextColor(dc, ResolveColor(fontColor));
+  TFont* font = fontObject();
+  SetTextColor(dc, ResolveColor(font ? font->color() : TFont::kDefaultColor));
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ old = SelectObject(dc, ControlFontOf(this));
   UINT format = (alignment == 1 ? DT_RIGHT : alignment == 2 ? DT_CENTER : DT_LEFT) |

@@ -26,7 +26,6 @@ class TLabel : public TWinControl {
   uint8_t borderStyle = 0;  // 1: single border
   bool transparent = true;
   bool wordWrap = false;
-  int32_t fontColor = -9;  // COLOR_WINDOWTEXT
 
  private:
   bool overSheet() const;

@@ -7,9 +7,8 @@ namespace tarn::gui {
 
 using namespace win;
 
-HFONT ControlFontOf(const TWinControl* control) {
-  if (control && control->hwnd)
-    if (auto f = reinterpret_cast<HFONT>(SendMessage(control->hwnd, WM_GETFONT, 0, 0))) return f;
+HFONT ControlFontOf(TWinControl* control) {
+  if (control) return control->fontHandle();
   return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 

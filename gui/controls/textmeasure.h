@@ -9,8 +9,8 @@ namespace tarn::gui {
 
 class TWinControl;
 
-// The font a control draws with: its window's, or the default GUI font.
-win::HFONT ControlFontOf(const TWinControl* control);
+// The font a control draws with: its font object's, or the default GUI font.
+win::HFONT ControlFontOf(TWinControl* control);
 
 // DrawText's DT_CALCRECT size of text in font, in a rectangle as wide as the screen.
 win::SIZE MeasureText(win::HFONT font, const std::string& text, win::UINT format);

@@ -1,6 +1,7 @@
 #include "gui/core/wincontrol.h"
 
 #include "gui/core/brush.h"
+#include "gui/core/font.h"
 
 #include <cstring>
 
@@ -167,7 +168,7 @@ bool TWinControl::CreateWnd() {
   readBoundsFromWindow();
   UpdateNonClient();
   replayClientSize();
-  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
+  SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle()), 1);
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   showing = false;
   if (parent) parent->ChildCreated(this);
@@ -377,6 +378,16 @@ void TWinControl::ParentColorChanged() {
 }
 
 void TWinControl::BrushChanged() { ColorChanged(); }
+
+HFONT TWinControl::fontHandle() {
+  if (TFont* f = fontObject()) return f->handle();
+  return reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// System controls draw with the font they were last given.
+void TWinControl::FontChanged() {
+  if (hwnd) SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle()), 1);
+}
 
 void TWinControl::FaceModeChanged() {
   if (faceMode && color == -6) color = -16;

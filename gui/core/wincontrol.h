@@ -38,6 +38,7 @@ class TWinControl : public TBaseControl {
   // TBaseControl slots
   void ColorChanged() override;
   void EnabledChanged() override;
+  void FontChanged() override;
   void Invalidate(bool erase) override;
   void GetClientRect(win::RECT* r) override;
   void SetBounds(int l, int t, int w, int h) override;
@@ -122,6 +123,8 @@ class TWinControl : public TBaseControl {
   void insertControl(TBaseControl* child);
   void removeControl(TBaseControl* child);
   win::HBRUSH brushHandle();
+  // The font object's handle (the default GUI font when it cannot be made).
+  win::HFONT fontHandle();
   TForm* formOf() const { return form; }
 
   win::HWND hwnd = nullptr;

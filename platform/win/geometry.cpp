@@ -97,8 +97,19 @@ void RepaintAfterMove(HWND hwnd, const RECT& oldRect, const RECT& oldClient, boo
   bool sized = Width(w->rect) != Width(oldRect) || Height(w->rect) != Height(oldRect);
   if (!w->parent) EnsureSurface(*w);
   if (flags & SWP_NOREDRAW) return;
+  // Children move with their parent and come into view where it grew, and what it uncovered
+  // belongs to its siblings and their children: all of them are repainted there even when a
+  // parent clips its children.
+  const UINT redraw = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
   if (w->parent && wasVisible && (moved || sized || !nowVisible)) {
-    InvalidateClient(w->parent, &oldRect, true, true);
+    if (moved || !nowVisible) {
+      RedrawWindow(w->parent, &oldRect, nullptr, redraw);
+    } else {  // what it no longer covers after shrinking
+      RECT right{w->rect.right, oldRect.top, oldRect.right, oldRect.bottom};
+      RECT bottom{oldRect.left, w->rect.bottom, oldRect.right, oldRect.bottom};
+      if (!IsRectEmpty(&right)) RedrawWindow(w->parent, &right, nullptr, redraw);
+      if (!IsRectEmpty(&bottom)) RedrawWindow(w->parent, &bottom, nullptr, redraw);
+    }
     w = FindWindow(hwnd);
   }
   if (!nowVisible) return;
@@ -113,15 +124,15 @@ void RepaintAfterMove(HWND hwnd, const RECT& oldRect, const RECT& oldClient, boo
     return;
   }
   if (whole) {
-    InvalidateClient(hwnd, nullptr, true, true);
+    RedrawWindow(hwnd, nullptr, nullptr, redraw);
     return;
   }
   if (widthChanged || heightChanged) {
     int ow = Width(oldClient), oh = Height(oldClient);
     RECT right{ow, 0, Width(w->client), Height(w->client)};
     RECT bottom{0, oh, Width(w->client), Height(w->client)};
-    if (!IsRectEmpty(&right)) InvalidateClient(hwnd, &right, true, true);
-    if (!IsRectEmpty(&bottom)) InvalidateClient(hwnd, &bottom, true, true);
+    if (!IsRectEmpty(&right)) RedrawWindow(hwnd, &right, nullptr, redraw);
+    if (!IsRectEmpty(&bottom)) RedrawWindow(hwnd, &bottom, nullptr, redraw);
   }
 }
 

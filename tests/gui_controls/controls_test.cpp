@@ -3,6 +3,9 @@
 // its window.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -206,6 +209,48 @@ FUNCTION CollapsedFocus()
    f:Destroy()
    RETURN c
 
+// Sheets made by the bar draw bold, Special sets their font colour; a sheet's and a label's
+// font colours reach the screen; an edit's window follows its font.
+FUNCTION FontSetUp()
+   PUBLIC FONTFORM := TFORM():Create(APPLICATION), FONTBAR, FONTLABEL, FONTEDIT
+   LOCAL c := "", p
+   FONTBAR := TEXPLORERBAR():Create(FONTFORM)
+   FONTBAR:SetBounds(0, 0, 177, 300)
+   FONTBAR:Sheets := {"uno", "dos"}
+   FONTBAR:AutoExpand := .F.
+   p := FONTBAR:Pages
+   c += IIF(p[1]:Font:Bold, "bold", "plain") + " " + N(p[1]:Font:Color)
+   p[1]:Special := .T.
+   c += " " + N(p[1]:Font:Color)
+   p[1]:Special := .F.
+   c += " " + N(p[1]:Font:Color)
+   p[2]:Font:Color := 255
+   FONTLABEL := TLABEL():Create(FONTFORM)
+   FONTLABEL:SetPos(200, 10)
+   FONTLABEL:Caption := "MMMM"
+   FONTLABEL:Font:Color := 65280
+   FONTEDIT := TEDIT():Create(FONTFORM)
+   FONTEDIT:SetPos(200, 40)
+   FONTFORM:Show()
+   RETURN c
+
+FUNCTION FontHandles()
+   RETURN N(INT(FONTBAR:Handle)) + " " + N(INT(FONTLABEL:Handle)) + " " + N(INT(FONTEDIT:Handle)) + " " + ;
+          N(FONTEDIT:Font:Handle)
+
+FUNCTION FontBolder()
+   FONTEDIT:Font:Bold := .T.
+   RETURN N(FONTEDIT:Font:Handle)
+
+// Files written by the test beside it (its working directory).
+FUNCTION ImageFiles()
+   LOCAL o := TIMAGELIST():Create(APPLICATION), c
+   LOCAL cBitmap := "imagelist_files/rojo.bmp", cIcon := "imagelist_files/azul.ico"
+   o:Images := {"imagelist_files/nada.bmp", cBitmap, cIcon}
+   c := N(LEN(o:Images)) + " " + N(INT(o:Handle))
+   c += " " + Caught({|| o:Images := {cBitmap, {}} })
+   RETURN c
+
 FUNCTION EditSetUp()
    PUBLIC EDITFORM := TFORM():Create(APPLICATION), EDITS := {}
    AADD(EDITS, TEDIT():Create(EDITFORM))
@@ -330,6 +375,101 @@ TEST_F(Controls, HeaderPressesAndTheScrollThreshold) {
 
 TEST_F(Controls, ControlsOnACollapsedSheetTakeNoFocus) {
   EXPECT_EQ(run("COLLAPSEDFOCUS"), "tree check");
+}
+
+TEST_F(Controls, ControlsDrawWithTheirFont) {
+  EXPECT_EQ(run("FONTSETUP"), "bold -9 -15 -9");
+  std::string handles = run("FONTHANDLES");
+  uintptr_t bar = 0, label = 0, edit = 0, font = 0;
+  ASSERT_EQ(std::sscanf(handles.c_str(), "%zu %zu %zu %zu", &bar, &label, &edit, &font), 4) << handles;
+  // pixels where one channel (0 red, 1 green, 2 blue) stands out: anti-aliased text included
+  auto inked = [](uintptr_t window, int channel) {
+    auto hwnd = reinterpret_cast<win::HWND>(window);
+    win::RECT r{};
+    win::GetClientRect(hwnd, &r);
+    win::HDC dc = win::GetDC(hwnd);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        win::COLORREF c = win::GetPixel(dc, x, y);
+        int v[3] = {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)};
+        n += v[channel] > 128 && v[(channel + 1) % 3] < 100 && v[(channel + 2) % 3] < 100;
+      }
+    win::ReleaseDC(hwnd, dc);
+    return n;
+  };
+  EXPECT_GT(inked(bar, 0), 20);    // "dos" and its chevrons in red
+  EXPECT_GT(inked(label, 1), 20);  // the label's caption in green
+  auto windowFont = [&] {
+    return uintptr_t(win::SendMessage(reinterpret_cast<win::HWND>(edit), win::WM_GETFONT, 0, 0));
+  };
+  EXPECT_EQ(windowFont(), font);
+  uintptr_t bolder = std::stoull(run("FONTBOLDER"));
+  EXPECT_NE(bolder, font);
+  EXPECT_EQ(windowFont(), bolder);
+}
+
+// Little-endian bytes of a 16 x 16 picture: a 24-bit BMP, or an icon file holding one 32-bit
+// image (the colour rows, then an empty AND mask).
+std::string Le(uint32_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+std::string BmpFile(uint32_t rgb) {
+  std::string pixels;
+  for (int i = 0; i < 16 * 16; ++i) pixels += Le(rgb, 3);  // B, G, R from 0x00RRGGBB
+  std::string info = Le(40, 4) + Le(16, 4) + Le(16, 4) + Le(1, 2) + Le(24, 2) + Le(0, 4) +
+                     Le(uint32_t(pixels.size()), 4) + std::string(16, '\0');
+  return "BM" + Le(uint32_t(14 + info.size() + pixels.size()), 4) + Le(0, 4) +
+         Le(uint32_t(14 + info.size()), 4) + info + pixels;
+}
+
+std::string IcoFile(uint32_t argb) {
+  std::string pixels;
+  for (int i = 0; i < 16 * 16; ++i) pixels += Le(argb, 4);
+  std::string mask(16 * 4, '\0');
+  std::string image = Le(40, 4) + Le(16, 4) + Le(32, 4) + Le(1, 2) + Le(32, 2) + Le(0, 4) +
+                      Le(uint32_t(pixels.size() + mask.size()), 4) + std::string(16, '\0') +
+                      pixels + mask;
+  return Le(0, 2) + Le(1, 2) + Le(1, 2) + std::string("\x10\x10\0\0", 4) + Le(1, 2) + Le(32, 2) +
+         Le(uint32_t(image.size()), 4) + Le(22, 4) + image;
+}
+
+TEST_F(Controls, ImageListTakesBitmapAndIconFiles) {
+  std::string dir = "imagelist_files";
+  mkdir(dir.c_str(), 0755);
+  std::string bmp = dir + "/rojo.bmp", ico = dir + "/azul.ico";
+  for (auto [path, bytes] :
+       {std::pair{bmp, BmpFile(0xFF0000)}, std::pair{ico, IcoFile(0xFF0000FF)}}) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::string result = run("IMAGEFILES");
+  unsigned sources = 0;
+  uintptr_t handle = 0;
+  char rest[64] = {};
+  ASSERT_EQ(std::sscanf(result.c_str(), "%u %zu %63[^\n]", &sources, &handle, rest), 3) << result;
+  EXPECT_EQ(sources, 3u);
+  EXPECT_EQ(std::string(rest), "GUI 6001");
+  auto list = reinterpret_cast<win::HIMAGELIST>(handle);
+  // the missing file leaves no gap: the bitmap is image 0 and the icon image 1
+  ASSERT_EQ(win::ImageList_GetImageCount(list), 2);
+  win::HDC screen = win::GetDC(nullptr);
+  win::HDC dc = win::CreateCompatibleDC(screen);
+  win::HBITMAP target = win::CreateCompatibleBitmap(screen, 40, 20);
+  win::HGDIOBJ old = win::SelectObject(dc, target);
+  win::ImageList_Draw(list, 0, dc, 0, 0, win::ILD_NORMAL);
+  win::ImageList_Draw(list, 1, dc, 20, 0, win::ILD_NORMAL);
+  EXPECT_EQ(win::GetPixel(dc, 8, 8), win::RGB(255, 0, 0));
+  EXPECT_EQ(win::GetPixel(dc, 28, 8), win::RGB(0, 0, 255));
+  win::SelectObject(dc, old);
+  win::DeleteObject(target);
+  win::DeleteDC(dc);
+  win::ReleaseDC(nullptr, screen);
 }
 
 TEST_F(Controls, MaskedEditInItsWindow) {

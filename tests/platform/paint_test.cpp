@@ -63,6 +63,31 @@ TEST_F(PaintTest, InvalidatingAParentReachesChildrenUnlessItClipsThem) {
   EXPECT_EQ(Rec().count(inner, WM_PAINT), 1);
 }
 
+// In a clipping column of groups (an explorer bar opening one group and closing another), a
+// group that moves or grows repaints the children it brings into view, and one that moves
+// away repaints its sibling's children it uncovers.
+TEST_F(PaintTest, MovingOrGrowingInAClippingParentRepaintsTheChildrenInView) {
+  HWND top = TopLevel(100, 100, 300, 200, WS_VISIBLE | WS_CLIPCHILDREN);
+  HWND first = Child(top, 10, 10, 80, 30, WS_VISIBLE | WS_CLIPCHILDREN, 0, 2);
+  HWND firstChild = Child(first, 5, 5, 20, 20);
+  HWND group = Child(top, 10, 100, 80, 0, WS_VISIBLE | WS_CLIPCHILDREN, 0, 3);
+  HWND inner = Child(group, 5, 5, 20, 20);
+  HWND lower = Child(group, 5, 60, 20, 10);
+  Pump();
+  SetWindowPos(group, nullptr, 10, 40, 80, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetUpdateRect(inner, nullptr, FALSE));
+  Pump();
+  SetWindowPos(group, nullptr, 0, 0, 80, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetUpdateRect(lower, nullptr, FALSE));  // in the strip it grew by
+  EXPECT_FALSE(GetUpdateRect(inner, nullptr, FALSE));
+  Pump();
+  // the group lay over the first one's child; moving it away uncovers the child
+  SetWindowPos(group, HWND_TOP, 10, 10, 80, 30, SWP_NOACTIVATE);
+  Pump();
+  SetWindowPos(group, nullptr, 10, 100, 80, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetUpdateRect(firstChild, nullptr, FALSE));
+}
+
 COLORREF Red() { return RGB(255, 0, 0); }
 
 TEST_F(PaintTest, ClipSiblingsFollowsMovesAndZOrder) {
