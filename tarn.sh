@@ -17,6 +17,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev  # JPEG and GIF pictures
   python3-dbfread python3-dbf libdbd-xbase-perl  # independent DBF, DBT and NTX readers for the database tests
   libsqlite3-dev  # the database benchmark's reference
+  time  # bench/run's peak memory of a start-up
   libgtk-3-dev  # the GTK3 window the demonstration's first-frame benchmark compares with
   )
 

@@ -26,11 +26,18 @@ function(tarn_runtime_library name)
   set(TARN_RUNTIME_LIBS ${TARN_RUNTIME_LIBS} ${name} CACHE INTERNAL "")
 endfunction()
 
+# tarn_link_runtime(target [EXCLUDE libs...]): EXCLUDE leaves runtime libraries out
+# (the console runner goes without the GUI).
 function(tarn_link_runtime target)
+  cmake_parse_arguments(T "" "" "EXCLUDE" ${ARGN})
+  set(libs ${TARN_RUNTIME_LIBS})
+  if(T_EXCLUDE)
+    list(REMOVE_ITEM libs ${T_EXCLUDE})
+  endif()
   # The whole archives come first; the ordinary dependencies after them
   # then add nothing twice.
   set(files "")
-  foreach(lib ${TARN_RUNTIME_LIBS})
+  foreach(lib ${libs})
     if(TARGET ${lib})
       get_target_property(type ${lib} TYPE)
       if(type STREQUAL "STATIC_LIBRARY")
@@ -40,7 +47,7 @@ function(tarn_link_runtime target)
     endif()
   endforeach()
   target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" ${files} "-Wl,--no-whole-archive")
-  foreach(lib ${TARN_RUNTIME_LIBS})
+  foreach(lib ${libs})
     if(TARGET ${lib})
       target_link_libraries(${target} PRIVATE ${lib})
     endif()

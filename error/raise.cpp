@@ -5,8 +5,8 @@
 
 #include "error/errorobject.h"
 #include "error/errorsystem.h"
-#include "image/console.h"
 #include "image/module.h"
+#include "vm/console.h"
 #include "vm/fallback.h"
 #include "vm/interp.h"
 #include "vm/native.h"

@@ -8,9 +8,9 @@
 
 #include "error/errorinfo.h"
 #include "error/errortext.h"
-#include "image/symbol.h"
 #include "vm/errorword.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

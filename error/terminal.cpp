@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "error/raise.h"
-#include "image/console.h"
 #include "image/module.h"
+#include "vm/console.h"
 #include "vm/fallback.h"
 
 namespace tarn {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "image/console.h"
+#include "vm/console.h"
 #include "vm/stack.h"
 
 namespace tarn {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "image/module.h"
-#include "image/symtab.h"
 #include "vm/isa/verify.h"
 #include "vm/memory.h"
+#include "vm/symtab.h"
 
 extern "C" {
 extern tarn::NameRecord __start_tarn_symbols[] __attribute__((weak));
@@ -138,6 +138,16 @@ void unlinkImage() {
 }
 
 const NameRecord* firstImageName() { return image.first; }
+
+bool imageDefinesFunction(const char* name) {
+  if (!__start_tarn_symbols || !__stop_tarn_symbols) return false;
+  for (const NameRecord* r = __start_tarn_symbols; r < __stop_tarn_symbols; ++r) {
+    if (r->kind == NAME_PUBLIC && r->entry && std::strncmp(r->name, name, kNameMax) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool verifiedCode(const uint8_t* pcode) {
   return std::binary_search(image.verified.begin(), image.verified.end(), pcode);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
+#include "vm/symtab.h"
 
 namespace tarn {
 
@@ -26,17 +27,12 @@ void runtimeStop();
 // The termination path; ends the process.
 [[noreturn]] void terminate(uint16_t code);
 
-// --- names ---------------------------------------------------------------------
-Symbol* findOrCreate(const char* text);
-Symbol* findSymbol(const char* text);
-Symbol* findTrimmed(const char* text);
-uint32_t nameCrc32(const char* name, size_t len);
+// --- names (the lookups are in vm/symtab.h) ---------------------------------------
+// Whether the image's own (statically linked) records define a public function of
+// that name; usable before start-up.
+bool imageDefinesFunction(const char* name);
 // The first name record of the image (the default main procedure), or null.
 const NameRecord* firstImageName();
-// Calls fn for each Symbol whose name matches (or, include false, does not match)
-// the pattern, in name order.
-void forEachMatchingName(const char* pattern, bool include, void (*fn)(Symbol*, void*),
-                         void* context);
 
 // --- process state ----------------------------------------------------------------
 uint16_t errorLevel();
@@ -44,8 +40,6 @@ void setErrorLevel(uint16_t level);
 int programArgc();
 char** programArgv();
 uint16_t initLevel();
-// The Symbol of EVAL (blocks evaluated from native code).
-Symbol* evalSymbol();
 
 // --- driver modules ----------------------------------------------------------------
 // A statically linked driver module (section "tarn_drivers").

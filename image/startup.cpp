@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/console.h"
 #include "image/crash.h"
 #include "image/link.h"
 #include "image/module.h"
 #include "image/runtime.h"
-#include "image/symtab.h"
+#include "vm/console.h"
 #include "vm/gc.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
@@ -17,6 +16,7 @@
 #include "vm/memvar.h"
 #include "vm/native.h"
 #include "vm/stack.h"
+#include "vm/symtab.h"
 
 namespace tarn {
 
@@ -32,7 +32,6 @@ struct Process {
   uint16_t errorLevel = 0;
   uint16_t initLevel = 0;
   uint16_t terminations = 0;
-  Symbol* eval = nullptr;
   bool running = false;
 };
 Process process;
@@ -46,6 +45,7 @@ bool runtimeInit(int argc, char** argv) {
   process = Process{};
   process.argc = argc;
   process.argv = argv;
+  vmHooks().terminate = terminate;
   consoleReset();
   if (!stacksCreate()) return false;
   interpreterReset();
@@ -53,7 +53,7 @@ bool runtimeInit(int argc, char** argv) {
   if (runtimeHooks().startErrors) runtimeHooks().startErrors();
   process.initLevel = 1;
   setKestrelSymbol(findOrCreate("KESTREL"));
-  process.eval = findOrCreate("EVAL");
+  setEvalSymbol(findOrCreate("EVAL"));
   for (uint16_t level = 2; level <= 16; ++level) {
     process.initLevel = level;
     broadcast(level);
@@ -215,7 +215,6 @@ void setErrorLevel(uint16_t level) { process.errorLevel = level; }
 int programArgc() { return process.argc; }
 char** programArgv() { return process.argv; }
 uint16_t initLevel() { return process.initLevel; }
-Symbol* evalSymbol() { return process.eval; }
 
 RuntimeHooks& runtimeHooks() {
   static RuntimeHooks hooks;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "compiler/inline_table.h"
-#include "image/console.h"
 #include "image/module.h"
+#include "vm/console.h"
 #include "vm/opcode.h"
 
 namespace tarn::macro {

@@ -123,17 +123,48 @@ uint16_t ClassVarSetter() {
   return 0;
 }
 
+// A send that reads or assigns an instance variable of the receiver's own class
+// through its public accessor needs no frame: the answer is the element (or the
+// value stored), exactly as the accessor would leave it in the ReturnSlot.
+bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer) {
+  const Item& self = *receiver;
+  if (!message || !(self.type & ITEM_ARRAY) || !self.v.gc) return false;
+  uint16_t own = self.v.gc->classHandle;
+  if (own == 0 || lookupClass(self) != own) return false;
+  ClassRecord* cls = ClassAt(own);
+  if (!cls) return false;
+  const MethodEntry* entry = findMethodEntry(cls, message->crc);
+  if (!entry || entry->scope != SCOPE_PUBLIC || !entry->function) return false;
+  NativeFn fn = entry->function->native;
+  if (fn == InstanceVarGetter && argc == 0) {
+    Item* e = arrayElement(self, entry->slot);
+    storeDirect(answer, e ? *e : nilItem());
+    return true;
+  }
+  if (fn == InstanceVarSetter && argc == 1) {
+    Item value = *dereference(receiver + 1);
+    if (Item* e = writableElement(self, entry->slot)) storeDirect(e, value);
+    storeDirect(answer, value);
+    return true;
+  }
+  return false;
+}
+
 // --- method dispatchers ----------------------------------------------------------
 
 namespace {
 
-// Runs the method's body on the current frame, looked up from the receiver's
-// lookupClass so that Super reaches the parent's implementation.
+// The method's entry, looked up from the receiver's lookupClass so that Super
+// reaches the parent's implementation.
+const MethodEntry* bodyEntry(Symbol* message, const Item& receiver) {
+  ClassRecord* cls = ClassAt(lookupClass(receiver));
+  return cls && message ? findMethodEntry(cls, message->crc) : nullptr;
+}
+
+// Runs the method's body on the current frame.
 uint16_t runBody(bool answerSelf) {
   Item* self = selfItem();
-  ClassRecord* cls = ClassAt(lookupClass(*self));
-  Symbol* message = currentMessage();
-  const MethodEntry* entry = cls && message ? findMethodEntry(cls, message->crc) : nullptr;
+  const MethodEntry* entry = bodyEntry(currentMessage(), *self);
   if (!entry) return NoMethodHandler();
   const Function* body = entry->body;
   setLookupClass(*self, entry->definingClass);
@@ -142,6 +173,25 @@ uint16_t runBody(bool answerSelf) {
     status = body->native();
   else if (body && body->pcode)
     status = run(body->pcode, body->module);
+  return MethodDone(status, answerSelf);
+}
+
+}  // namespace
+
+uint16_t MethodReturningSelf() { return runBody(true); }
+uint16_t MethodReturningValue() { return runBody(false); }
+
+bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) {
+  bool answerSelf = method->native == MethodReturningSelf;
+  if (!answerSelf && method->native != MethodReturningValue) return false;
+  const MethodEntry* entry = bodyEntry(message, *receiver);
+  if (!entry || !entry->body || entry->body->native || !entry->body->pcode) return false;
+  *plan = MethodPlan{entry->body, entry->definingClass, answerSelf};
+  return true;
+}
+
+uint16_t MethodDone(uint16_t status, bool answerSelf) {
+  Item* self = selfItem();
   if (!self->pinned) setLookupClass(*self, classOf(*self));
   if (status != 0 || !answerSelf) return status;
   Item receiver = *self;
@@ -150,11 +200,6 @@ uint16_t runBody(bool answerSelf) {
   ReturnItem(receiver);
   return 0;
 }
-
-}  // namespace
-
-uint16_t MethodReturningSelf() { return runBody(true); }
-uint16_t MethodReturningValue() { return runBody(false); }
 
 namespace method {
 
@@ -201,6 +246,7 @@ static uint16_t ClassDef() {
     cls->superClass = parentHandle;
     std::memcpy(cls->methods, parent->methods, parent->methodCount * sizeof(MethodEntry));
     cls->methodCount = parent->methodCount;
+    methodTablesChanged();
     // The same arrays: variables declared later in the subclass extend the parent's too.
     cls->instanceTemplate = classTemplate(parent);
     cls->classVars = classVariables(parent);

@@ -36,6 +36,7 @@ uint16_t CreateClass(uint16_t capacity, Symbol* name) {
   ObjectSystem& os = objectSystem();
   if (!os.active) activateObjectSystem();
   if (os.count == os.capacity && !growClassTable(os)) return 0;
+  methodTablesChanged();
   auto* cls = static_cast<ClassRecord*>(allocateZeroed(sizeof(ClassRecord)));
   cls->name = name;
   if (capacity == 0) capacity = 1;
@@ -84,6 +85,7 @@ Item* classVariables(ClassRecord* cls) {
 
 void FreeClasses() {
   ObjectSystem& os = objectSystem();
+  methodTablesChanged();
   for (uint16_t i = 0; i < os.count; ++i) {
     ClassRecord* cls = os.classes[i];
     // A subclass shares its parent's held arrays; release each holder once.

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 
@@ -55,6 +55,8 @@ uint16_t classCount();
 MethodEntry* AddMethod(uint16_t handle, Symbol* message, NativeFn function);
 MethodEntry* AddMethod(uint16_t handle, Symbol* message, const Function* function);
 MethodEntry* findMethodEntry(const ClassRecord* cls, uint32_t hash);
+// Empties the lookup cache: called by whatever creates, fills or frees a class.
+void methodTablesChanged();
 
 // A stable Function for a native function (method entries point at it).
 const Function* nativeFunction(NativeFn fn);

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
+#include "vm/hooks.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 
@@ -16,6 +17,15 @@ const Function* ResolveMessage(Symbol* message, Item* receiver);
 uint16_t ClassNameMethod();
 uint16_t ClassHandleMethod();
 uint16_t BlockEvalMethod();
+
+// A send answered without a frame (an instance variable's public accessor):
+// true when the answer is in *answer; false leaves everything to the calling sequence.
+bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer);
+
+// The two halves of a method dispatcher around its p-code body, for the interpreter
+// to run the body in line (VmHooks::planMethod and methodDone).
+bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan);
+uint16_t MethodDone(uint16_t status, bool answerSelf);
 
 // PUSH_SUPER: the receiver, pinned, looking up from its current class's parent.
 uint16_t PushSuper();

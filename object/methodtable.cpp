@@ -1,5 +1,7 @@
 // The method table of a class: sorted by descending unsigned hash, searched
-// on the hash alone (equal hashes are the same message).
+// on the hash alone (equal hashes are the same message).  A direct-mapped cache
+// in front of the search answers the repeated sends of a loop; any change to a
+// class or a method table empties it, since entries move when a table grows.
 #include <cstring>
 
 #include "object/classtable.h"
@@ -10,6 +12,20 @@ namespace tarn {
 namespace {
 
 constexpr uint16_t kMethodGrowth = 128;
+
+struct CachedLookup {
+  const ClassRecord* cls;
+  uint32_t hash;
+  uint32_t generation;
+  MethodEntry* entry;  // null: the class has no such message
+};
+constexpr size_t kCacheLines = 1024;
+CachedLookup lookupCache[kCacheLines];
+uint32_t cacheGeneration = 1;
+
+size_t cacheLine(const ClassRecord* cls, uint32_t hash) {
+  return (hash ^ uint32_t(reinterpret_cast<uintptr_t>(cls) >> 4)) & (kCacheLines - 1);
+}
 
 // The first index whose hash is not greater than hash.
 uint16_t searchPosition(const ClassRecord* cls, uint32_t hash) {
@@ -36,15 +52,24 @@ bool growMethods(ClassRecord* cls) {
 
 }  // namespace
 
+void methodTablesChanged() { ++cacheGeneration; }
+
 MethodEntry* findMethodEntry(const ClassRecord* cls, uint32_t hash) {
+  CachedLookup& line = lookupCache[cacheLine(cls, hash)];
+  if (line.generation == cacheGeneration && line.cls == cls && line.hash == hash) {
+    return line.entry;
+  }
   uint16_t at = searchPosition(cls, hash);
-  if (at < cls->methodCount && cls->methods[at].hash == hash) return &cls->methods[at];
-  return nullptr;
+  MethodEntry* entry =
+      at < cls->methodCount && cls->methods[at].hash == hash ? &cls->methods[at] : nullptr;
+  line = CachedLookup{cls, hash, cacheGeneration, entry};
+  return entry;
 }
 
 MethodEntry* AddMethod(uint16_t handle, Symbol* message, const Function* function) {
   ClassRecord* cls = ClassAt(handle);
   if (!cls || !message) return nullptr;
+  methodTablesChanged();
   uint16_t at = searchPosition(cls, message->crc);
   if (at < cls->methodCount && cls->methods[at].hash == message->crc) {
     cls->methods[at].function = function;

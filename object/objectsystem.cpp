@@ -15,6 +15,9 @@ ObjectSystem& objectSystem() {
 void objectSystemInit() {
   VmHooks& hooks = vmHooks();
   hooks.findMethod = ResolveMessage;
+  hooks.answerSend = AnswerAccessorSend;
+  hooks.planMethod = PlanMethod;
+  hooks.methodDone = MethodDone;
   hooks.pushSuper = PushSuper;
   hooks.className = ClassNameOf;
   hooks.noMethod = &kNative<NoMethodHandler>;

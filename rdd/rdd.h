@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

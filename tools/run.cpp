@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
+#ifdef TARN_CONSOLE_RUNNER
+#include "tools/handoff.h"
+#endif
 #if __has_include("image/module.h")
 #include "image/module.h"
 #endif
@@ -61,6 +64,9 @@ bool runtimeAvailable() { return &tarn::addModule != nullptr && &tarn::programMa
 int runModules(std::vector<compiler::Module> modules, const std::string& script,
                const std::vector<std::string>& args) {
   if (!runtimeAvailable()) return 1;
+#ifdef TARN_CONSOLE_RUNNER
+  if (needsWholeRuntime(modules)) runInWholeRuntime();
+#endif
   // the GUI runtime starts only for programs that name its objects or classes
   if (&tarn::gui::UsesGui != nullptr && &tarn::gui::RequestGui != nullptr) {
     std::vector<std::string> names;

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/gc.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "vm/calling.h"
 #include "vm/interp.h"
 
 namespace tarn {
@@ -17,6 +18,7 @@ struct Dispatch {
 };
 
 Dispatch& dispatchState();
+
 
 // The loops: run the current code from vm.pc until it ends; answer the run's status.
 HandlerResult plainLoop();

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/console.h"
-#include "image/module.h"
+#include "vm/console.h"
 #include "vm/errorword.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
@@ -29,7 +28,7 @@ bool callerSuppressed() {
   currentPosition(where, sizeof where);
   std::snprintf(text, sizeof text, "Error BASE/%s %s at %s\n", what, name, where);
   consoleErr(text, std::strlen(text));
-  terminate(1);
+  endProcess(1);
 }
 
 HandlerResult undefinedFunction() {
@@ -53,7 +52,7 @@ HandlerResult noMethod() {
                 defaultErrorText(code));
   diagnosticWrite(text);
   diagnosticWrite("\r\n");
-  terminate(1);
+  endProcess(1);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

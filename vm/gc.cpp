@@ -12,13 +12,18 @@
 namespace tarn {
 namespace {
 
+// The heap may grow by as much again as it held after the last collection (at least
+// kCollectGrowth) before the next one: a program with a large live heap does not pay
+// for marking it every few megabytes.
 constexpr uint32_t kCollectGrowth = 4000000;
+constexpr uint32_t kMaxCollectGrowth = 0x40000000;
 
 struct Collector {
   GcBlock* live = nullptr;
   GcBlock* old = nullptr;
   uint8_t mark = 1;
   uint32_t lastBytes = 0;
+  uint32_t growth = kCollectGrowth;
   uint32_t collections = 0;
   bool force = false;
 };
@@ -109,7 +114,7 @@ GcBlock* newGcBlock(uint8_t kind, uint32_t extra) {
 
 void collectIfDue() {
   if (!gc.live) return;
-  if (!gc.force && uint32_t(bytesInUse() - gc.lastBytes) < kCollectGrowth) return;
+  if (!gc.force && uint32_t(bytesInUse() - gc.lastBytes) < gc.growth) return;
   gc.force = false;
   gc.old = gc.live;
   gc.live = nullptr;
@@ -121,10 +126,13 @@ void collectIfDue() {
   }
   gc.mark ^= 3;
   gc.lastBytes = bytesInUse();
+  gc.growth = gc.lastBytes < kCollectGrowth      ? kCollectGrowth
+              : gc.lastBytes > kMaxCollectGrowth ? kMaxCollectGrowth
+                                                 : gc.lastBytes;
   ++gc.collections;
 }
 
-uint32_t collectionGrowth() { return kCollectGrowth; }
+uint32_t collectionGrowth() { return gc.growth; }
 uint32_t collectionsRun() { return gc.collections; }
 
 void collect(bool force) {

@@ -47,7 +47,8 @@ inline char* inlineChars(GcBlock* b) { return reinterpret_cast<char*>(b + 1); }
 void collect(bool force);
 // The collection test run at every new value and on the idle event.
 void collectIfDue();
-// The growth of the heap since the last collection that makes the next one due.
+// The growth of the heap since the last collection that makes the next one due
+// (the heap's size after that collection, at least four million bytes).
 uint32_t collectionGrowth();
 // Collections since start-up (forced ones included).
 uint32_t collectionsRun();

@@ -6,10 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
+
+// How a method runs its p-code body on the send's frame (see VmHooks::planMethod).
+struct MethodPlan {
+  const Function* body;
+  uint16_t definingClass;  // the receiver's lookup class while the body runs
+  bool answerSelf;         // the send answers the receiver, not the body's value
+};
 
 struct VmHooks {
   // Run the error handler for an ErrorWord an opcode or native returned,
@@ -26,6 +33,17 @@ struct VmHooks {
 
   // The function a call of a Symbol without code runs.
   const Function* undefinedFunction = nullptr;
+
+  // A send the object system answers without a frame (true: the answer is in
+  // *answer); tried before the calling sequence.
+  bool (*answerSend)(Symbol* message, Item* receiver, uint16_t argc, Item* answer) = nullptr;
+
+  // For a method the send resolved to: whether it runs a p-code body the interpreter
+  // may run in line (filling the plan; nothing changes yet), and the steps after the
+  // body (on the send's frame), answering the send's status.
+  bool (*planMethod)(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) =
+      nullptr;
+  HandlerResult (*methodDone)(HandlerResult status, bool answerSelf) = nullptr;
 
   // The function run for a message nobody answers (also EVAL of a non-block).
   const Function* noMethod = nullptr;
@@ -65,6 +83,9 @@ struct VmHooks {
   // The name of a class handle (procedure names of methods).
   const char* (*className)(uint16_t classHandle) = nullptr;
 
+  // The program image's termination path (installed at start-up); it ends the process.
+  void (*terminate)(uint16_t code) = nullptr;
+
   // Set by the object system when it initialises (the leak report reads it).
   bool objectsInitialised = false;
 };
@@ -74,6 +95,10 @@ inline VmHooks& vmHooks() {
   static constinit VmHooks hooks;
   return hooks;
 }
+
+// Ends the process through the installed termination path (a plain exit before
+// start-up installs one).
+[[noreturn]] void endProcess(uint16_t code);
 
 // The module table of the caller of the current DO, CALL or SEND
 // (decides whether a hidden method may be called).

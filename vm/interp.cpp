@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/console.h"
-#include "image/module.h"
 #include "vm/block.h"
+#include "vm/console.h"
 #include "vm/dispatch.h"
 #include "vm/errorword.h"
 #include "vm/fallback.h"
@@ -101,12 +100,8 @@ void callSequenceCallbacks(SequenceRecord& r, SequenceEvent event) {
 
 }  // namespace
 
-HandlerResult evalBlockFrame(Item* frame) {
-  Item* self = frame + 1;
-  if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
-    return invoke(methodFor(frameSide(frame).procSymbol, self));
-  }
-  BlockRecord* rec = self->v.gc->block;
+BlockRecord* enterBlock(Item* frame) {
+  BlockRecord* rec = frame[1].v.gc->block;
   frameSide(frame).procSymbol = rec->procSymbol;
   vm.staticsBase = rec->staticsBase;
   vm.localCount = rec->localCount;
@@ -121,6 +116,15 @@ HandlerResult evalBlockFrame(Item* frame) {
     vm.homeFrame = kHomeDetached;
     vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
   }
+  return rec;
+}
+
+HandlerResult evalBlockFrame(Item* frame) {
+  Item* self = frame + 1;
+  if (!(self->type & ITEM_BLOCK) || !self->v.gc) {
+    return invoke(methodFor(frameSide(frame).procSymbol, self));
+  }
+  BlockRecord* rec = enterBlock(frame);
   uint16_t status;
   if (rec->codeKind == BLOCK_CODE_OWNED) {
     vm.vmFlags |= VMF_LITERAL_COPY;
@@ -166,7 +170,9 @@ HandlerResult run(const uint8_t* pcode, const NameRecord* module) {
   vm.pc = pcode;
   vm.module = module;
   ++vm.depth;
-  if (evalStack.top > evalStack.limit || nativeStackExhausted()) fatalError(667);
+  if (evalStack.top > evalStack.limit || vm.depth > kMaxDepth || nativeStackExhausted()) {
+    fatalError(667);
+  }
   uint8_t savedRunning = vm.running;
   vm.running = 1;
   HandlerResult status = dispatch.plain ? plainLoop() : threadedLoop();
@@ -203,32 +209,10 @@ HandlerResult plainLoop() {
 HandlerResult runAnonymous(const uint8_t* pcode) { return run(pcode, blankModule); }
 
 HandlerResult callSequence(CallKind kind, uint16_t argc) {
-  *returnSlot() = nilItem();
-  Item* caller = vm.frame;
-  FrameSide& callerSide = frameSide(caller);
-  if (caller != evalStack.base) caller->d = uint16_t(vm.paramCount | (vm.localCount << 8));
-  callerSide.vmFlags = vm.vmFlags;
-  callerSide.line = vm.line;
-  const uint16_t paramCount = vm.paramCount;
-  const uint8_t localCount = vm.localCount;
-  Item* const staticsBase = vm.staticsBase;
-  const uint32_t homeFrame = vm.homeFrame;
-  GcBlock* const homeArray = vm.homeArray;
-  const NameRecord* const callerModule = vm.callerModule;
-
-  vm.vmFlags = 0;
-  vm.line = 0;
-  vm.paramCount = argc;
-  vm.localCount = 0;
-  Item* frame = evalStack.top - argc - 1;
-  FrameSide& side = frameSide(frame);
-  side.caller = stackIndex(caller);
-  side.procSymbol = (frame->type & ITEM_SYMBOL) ? frame->v.sym : nullptr;
-  frame->w = uint16_t(side.caller);
-  vm.frame = frame;
-
+  CallerState saved;
+  Item* frame = enterFrame(argc, saved);
   uint16_t status;
-  Symbol* sym = side.procSymbol;
+  Symbol* sym = frameSide(frame).procSymbol;
   switch (kind) {
     case CallKind::Do:
     case CallKind::Call: {
@@ -250,27 +234,7 @@ HandlerResult callSequence(CallKind kind, uint16_t argc) {
       status = evalBlockFrame(frame);
       break;
   }
-
-  evalStack.top = frame;
-  if (frame->type & ITEM_ARRAY) detachOnReturn(frame, vm.localCount);
-  if (vm.vmFlags & VMF_PRIVATES) releaseFramePrivates();
-
-  vm.frame = caller;
-  vm.line = callerSide.line;
-  vm.vmFlags = callerSide.vmFlags;
-  vm.paramCount = paramCount;
-  vm.localCount = localCount;
-  vm.staticsBase = staticsBase;
-  vm.homeFrame = homeFrame;
-  vm.homeArray = homeArray;
-  vm.callerModule = callerModule;
-
-  if (kind == CallKind::Do || status == STATUS_UNWIND) {
-    --evalStack.top;
-  } else {
-    copyItem(*frame, *returnSlot());
-    *returnSlot() = nilItem();
-  }
+  leaveFrame(frame, saved, kind, status);
   return status;
 }
 
@@ -295,7 +259,7 @@ HandlerResult vmErrorHook(HandlerResult word) {
       vm.status = 0;
       return 0;
     }
-    if (r.level > vm.depth) terminate(0);
+    if (r.level > vm.depth) endProcess(0);
   }
   return STATUS_UNWIND;
 }

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "image/symbol.h"
 #include "vm/item.h"
 #include "vm/stack.h"
 #include "vm/status.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

@@ -5,19 +5,48 @@
 
 #include "vm/stack.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TARN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TARN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TARN_POISON(p, n) ((void)(p), (void)(n))
+#define TARN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace tarn {
 namespace {
 
+// Large blocks come from malloc and are linked into the all-blocks list; small ones
+// (strings, array contents, block records: most of what a program makes) come from
+// per-size free lists carved out of slabs, so making and freeing them costs a few
+// stores.  A free small block is poisoned for the address sanitizer, as freed
+// memory would be.
 struct BlockHeader {
-  uint32_t size;
-  BlockHeader* next;
+  uint32_t size;       // bytes asked for
+  uint32_t sizeClass;  // 0: a large block; else the small block's class
+  BlockHeader* next;   // large: the all-blocks list; small and free: the free list
   BlockHeader* prev;
+};
+
+constexpr uint32_t kGrain = 16;
+constexpr uint32_t kClasses = 32;  // small blocks hold up to 512 bytes
+constexpr size_t kSlabBytes = 64 * 1024;
+
+struct Slab {
+  Slab* next;
+  uint64_t pad;  // keeps the first block where a malloc'd one would be
 };
 
 struct Allocator {
   BlockHeader* head = nullptr;
   uint32_t inUse = 0;
   uint32_t peak = 0;
+  BlockHeader* freeBlocks[kClasses + 1] = {};
+  Slab* slabs = nullptr;
+  char* cursor = nullptr;  // the unused rest of the newest slab
+  char* end = nullptr;
+  uint32_t smallInUse = 0;
 };
 Allocator heap;
 
@@ -38,13 +67,61 @@ void count(int64_t delta) {
   if (heap.inUse > heap.peak) heap.peak = heap.inUse;
 }
 
+uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGrain); }
+
+BlockHeader* carve(uint32_t c) {
+  size_t footprint = sizeof(BlockHeader) + size_t(c) * kGrain;
+  if (size_t(heap.end - heap.cursor) < footprint) {
+    auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
+    if (!slab) fatalError(5304);
+    slab->next = heap.slabs;
+    heap.slabs = slab;
+    heap.cursor = reinterpret_cast<char*>(slab + 1);
+    heap.end = reinterpret_cast<char*>(slab) + kSlabBytes;
+    TARN_POISON(heap.cursor, size_t(heap.end - heap.cursor));
+  }
+  auto* h = reinterpret_cast<BlockHeader*>(heap.cursor);
+  heap.cursor += footprint;
+  return h;
+}
+
+void* allocateSmall(size_t n) {
+  uint32_t c = classOf(n);
+  BlockHeader* h = heap.freeBlocks[c];
+  if (h) {
+    TARN_UNPOISON(h, sizeof(BlockHeader));
+    heap.freeBlocks[c] = h->next;
+  } else {
+    h = carve(c);
+    TARN_UNPOISON(h, sizeof(BlockHeader));
+  }
+  h->size = uint32_t(n);
+  h->sizeClass = c;
+  TARN_UNPOISON(h + 1, n);
+  heap.smallInUse += uint32_t(n);
+  count(int64_t(n));
+  return h + 1;
+}
+
+void releaseSmall(BlockHeader* h) {
+  heap.smallInUse -= h->size;
+  count(-int64_t(h->size));
+  h->next = heap.freeBlocks[h->sizeClass];
+  heap.freeBlocks[h->sizeClass] = h;
+  TARN_POISON(h, sizeof(BlockHeader) + size_t(h->sizeClass) * kGrain);
+}
+
+bool small(size_t n) { return n <= kClasses * kGrain; }
+
 }  // namespace
 
 void* allocate(size_t n) {
+  if (small(n)) return allocateSmall(n);
   if (n > 0xFFFFFFE0u - sizeof(BlockHeader)) fatalError(5304);
   auto* h = static_cast<BlockHeader*>(std::malloc(n + sizeof(BlockHeader)));
   if (!h) fatalError(5304);
   h->size = uint32_t(n);
+  h->sizeClass = 0;
   link(h);
   count(int64_t(n));
   return h + 1;
@@ -53,10 +130,16 @@ void* allocate(size_t n) {
 // calloc: large blocks come as untouched zero pages, so the stacks and tables made at
 // start-up cost nothing until they are used.
 void* allocateZeroed(size_t n) {
+  if (small(n)) {
+    void* p = allocateSmall(n);
+    std::memset(p, 0, n);
+    return p;
+  }
   if (n > 0xFFFFFFE0u - sizeof(BlockHeader)) fatalError(5304);
   auto* h = static_cast<BlockHeader*>(std::calloc(1, n + sizeof(BlockHeader)));
   if (!h) fatalError(5304);
   h->size = uint32_t(n);
+  h->sizeClass = 0;
   link(h);
   count(int64_t(n));
   return h + 1;
@@ -67,6 +150,20 @@ void* reallocate(void* p, size_t n) {
   if (n > 0xFFFFFFE0u - sizeof(BlockHeader)) fatalError(5304);
   BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
   uint32_t old = h->size;
+  if (h->sizeClass != 0 || small(n)) {
+    if (h->sizeClass != 0 && small(n) && classOf(n) == h->sizeClass) {
+      TARN_POISON(h + 1, size_t(h->sizeClass) * kGrain);
+      TARN_UNPOISON(h + 1, n);
+      heap.smallInUse = heap.smallInUse - old + uint32_t(n);
+      h->size = uint32_t(n);
+      count(int64_t(n) - int64_t(old));
+      return p;
+    }
+    void* moved = allocate(n);
+    std::memcpy(moved, p, old < n ? old : n);
+    release(p);
+    return moved;
+  }
   unlink(h);
   auto* moved = static_cast<BlockHeader*>(std::realloc(h, n + sizeof(BlockHeader)));
   if (!moved) {
@@ -82,6 +179,10 @@ void* reallocate(void* p, size_t n) {
 void release(void* p) {
   if (!p) return;
   BlockHeader* h = static_cast<BlockHeader*>(p) - 1;
+  if (h->sizeClass != 0) {
+    releaseSmall(h);
+    return;
+  }
   count(-int64_t(h->size));
   unlink(h);
   std::free(h);
@@ -97,9 +198,15 @@ uint32_t releaseAllBlocks() {
     heap.inUse -= h->size;
     std::free(h);
   }
+  heap.inUse -= heap.smallInUse;
+  while (heap.slabs) {
+    Slab* s = heap.slabs;
+    heap.slabs = s->next;
+    TARN_UNPOISON(s, kSlabBytes);
+    std::free(s);
+  }
   uint32_t left = heap.inUse;
-  heap.inUse = 0;
-  heap.peak = 0;
+  heap = Allocator{};
   return left;
 }
 

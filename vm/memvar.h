@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

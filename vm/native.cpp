@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "image/module.h"
 #include "vm/array.h"
 #include "vm/calendar.h"
 #include "vm/interp.h"
 #include "vm/settings.h"
 #include "vm/stack.h"
 #include "vm/string.h"
+#include "vm/symtab.h"
 
 namespace tarn {
 namespace {

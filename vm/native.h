@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "image/symbol.h"
 #include "vm/item.h"
 #include "vm/status.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

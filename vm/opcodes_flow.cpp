@@ -72,7 +72,14 @@ uint16_t call(CallKind kind) {
   uint16_t argc = readU16();
   // compiled code is outside input: the call must find its Symbol where it belongs
   if (uint32_t(argc) + 1 > stackIndex(evalStack.top)) fatalError(999);
-  if (!(evalStack.top[-int32_t(argc) - 1].type & ITEM_SYMBOL)) fatalError(999);
+  Item* frame = evalStack.top - argc - 1;
+  if (!(frame->type & ITEM_SYMBOL)) fatalError(999);
+  if (kind == CallKind::Send && vmHooks().answerSend &&
+      vmHooks().answerSend(frame->v.sym, frame + 1, argc, frame)) {
+    evalStack.top = frame;
+    *returnSlot() = nilItem();  // as the calling sequence leaves it
+    return 0;
+  }
   return callSequence(kind, argc);
 }
 HandlerResult doOp() { return call(CallKind::Do); }

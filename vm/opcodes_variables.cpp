@@ -2,8 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/console.h"
-#include "image/module.h"
+#include "vm/console.h"
 #include "vm/fallback.h"
 #include "vm/hooks.h"
 #include "vm/interp.h"
@@ -23,7 +22,7 @@ constexpr uint16_t kMemvarAlias = 0xFFFF;
   currentPosition(where, sizeof where);
   std::snprintf(text, sizeof text, "Error BASE/%s: %s at %s\n", what, sym->name, where);
   consoleErr(text, std::strlen(text));
-  terminate(1);
+  endProcess(1);
 }
 
 // 0 default, 1 retry, 0xFFFF stop.  TYPE() installs its own hook, under which an

@@ -5,9 +5,18 @@
 // handler instead, with the registers stored back, so every error, retry and
 // diagnostic comes from the original instruction exactly as the plain loop gives it.
 // An opcode whose handler has been replaced at run time always takes that handler.
+//
+// A DO or CALL of a p-code procedure, a SEND to a method with a p-code body and an
+// EVAL_BLOCK of compiled code run in this same loop: the calling sequence's two
+// halves, the method's or block's steps before and after its code, and run()'s
+// bookkeeping (saved PC and module, depth, the 667 test) are done here, with a call
+// record in place of the native frames.  Their end and their unwinding go through
+// the same steps the nested run would take.  A send of an accessor the object system
+// answers without a frame is answered here first.
 #include <cstdint>
 #include <cstring>
 
+#include "vm/block.h"
 #include "vm/dispatch.h"
 #include "vm/gc.h"
 #include "vm/hooks.h"
@@ -44,6 +53,32 @@ inline Item* elementAt(const Item& array, uint32_t index) {
   if (!b || index - 1 >= b->length) return nullptr;
   return &b->items[index - 1];
 }
+
+// The calling sequence's halves kept out of the loop's body, which stays small enough
+// for its registers to stay registers.
+[[gnu::noinline]] Item* enterCall(uint16_t argc, CallerState& saved) {
+  return enterFrame(argc, saved);
+}
+[[gnu::noinline]] void leaveCall(Item* frame, const CallerState& saved, CallKind kind,
+                                 HandlerResult status) {
+  leaveFrame(frame, saved, kind, status);
+}
+
+// What run() and the calling sequence keep across a call that runs in line.
+struct CallRecord {
+  Item* frame;
+  CallerState saved;
+  const uint8_t* returnPc;
+  const NameRecord* module;
+  CallKind kind;
+  uint8_t running;
+  uint8_t method;  // a send's method body: 0 none, 1 answering its value, 2 answering self
+};
+// Shared by nested loops: each uses the records above the count it found on entry.
+// Past the last one, calls nest through the handler as before.
+constexpr int kCallRecords = 4096;
+CallRecord callRecords[kCallRecords];
+int callRecordsUsed = 0;
 
 }  // namespace
 
@@ -98,6 +133,14 @@ HandlerResult threadedLoop() {
     inlineOp(OP_ARRAY_GET, &&op_array_get);
     inlineOp(OP_ARRAY_GET_AT, &&op_array_get_at);
     inlineOp(OP_ARRAY_PUT, &&op_array_put);
+    inlineOp(OP_PUSH_SYMBOL, &&op_push_symbol);
+    inlineOp(OP_PUSH_SELF, &&op_push_self);
+    inlineOp(OP_SET_STATICS, &&op_set_statics);
+    inlineOp(OP_FRAME, &&op_frame);
+    inlineOp(OP_SEND, &&op_send);
+    inlineOp(OP_EVAL_BLOCK, &&op_eval_block);
+    inlineOp(OP_DO, &&op_do);
+    inlineOp(OP_CALL, &&op_call);
     inlineOp(OP_END_PROC, &&op_end);
     inlineOp(OP_END_BLOCK, &&op_end);
     fuseJumpFalse = table[OP_JUMP_FALSE] == &&op_jump_false;
@@ -109,9 +152,13 @@ HandlerResult threadedLoop() {
   Item* sp = evalStack.top;
   Item* frame = vm.frame;
   Item* const limit = evalStack.limit;
-  const NameRecord* const module = vm.module;
+  const NameRecord* module = vm.module;
   bool test = false;  // a comparison's result on its way to a fused jump
   Item* a;
+  const int callBase = callRecordsUsed;
+  HandlerResult status;
+  CallKind kind;
+  const Function* callee;  // the code a call in line runs
 
 #define DISPATCH() goto* table[*pc]
 #define NEXT(n)  \
@@ -125,22 +172,178 @@ HandlerResult threadedLoop() {
 generic: {
   vm.pc = pc + 1;
   evalStack.top = sp;
-  HandlerResult r = d.handlers[*pc]();
-  if (r) [[unlikely]] {
-    r = vmErrorHook(r);
-    if (r) return r;
+  status = d.handlers[*pc]();
+  if (status) [[unlikely]] {
+    status = vmErrorHook(status);
+    if (status) goto leave;
   }
-  if (!vm.running) [[unlikely]] return STATUS_OK;
+  if (!vm.running) [[unlikely]] {
+    status = STATUS_OK;
+    goto leave;
+  }
   pc = vm.pc;
   sp = evalStack.top;
   frame = vm.frame;
+  module = vm.module;
   DISPATCH();
 }
 
 op_end:
   evalStack.top = sp;
   vm.pc = pc + 1;
-  return STATUS_OK;
+  status = STATUS_OK;
+  goto leave;
+
+// The end of the running code: out of the loop, or back into the caller of a call
+// that ran in line, which then treats the status as its CALL handler's result.
+leave:
+  while (callRecordsUsed > callBase) {
+    CallRecord& rec = callRecords[--callRecordsUsed];
+    vm.pc = rec.returnPc;
+    vm.module = rec.module;
+    vm.running = rec.running;
+    --vm.depth;
+    if (rec.kind == CallKind::EvalBlock) {
+      if (status == 0) copyItem(*returnSlot(), *evalStack.top--);
+    } else if (rec.method) {
+      status = vmHooks().methodDone(status, rec.method == 2);
+    }
+    leaveCall(rec.frame, rec.saved, rec.kind, status);
+    if (status) {
+      status = vmErrorHook(status);
+      if (status) continue;
+    }
+    if (!vm.running) [[unlikely]] {
+      status = STATUS_OK;
+      continue;
+    }
+    pc = vm.pc;
+    sp = evalStack.top;
+    frame = vm.frame;
+    module = vm.module;
+    DISPATCH();
+  }
+  return status;
+
+op_do:
+  kind = CallKind::Do;
+  goto call;
+op_call:
+  kind = CallKind::Call;
+call: {
+  uint16_t argc = operandU16(pc + 1);
+  Item* f = sp - argc - 1;
+  if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || callRecordsUsed == kCallRecords ||
+      vm.depth >= kMaxDepth) [[unlikely]] {
+    goto generic;
+  }
+  Symbol* sym = f->v.sym;
+  callee = sym ? sym->entry : nullptr;
+  if (!callee || callee->native || !callee->pcode) goto generic;
+  evalStack.top = sp;
+  CallRecord& rec = callRecords[callRecordsUsed++];
+  rec.kind = kind;
+  rec.method = 0;
+  rec.frame = enterCall(argc, rec.saved);
+  vm.callerModule = module;
+  goto enter;
+}
+
+// A send: an accessor answered without a frame, else a method whose p-code (its own,
+// or the body its dispatcher runs) runs in line, else the handler.
+op_send: {
+  uint16_t argc = operandU16(pc + 1);
+  Item* f = sp - argc - 1;
+  if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || !f->v.sym) [[unlikely]] goto generic;
+  Symbol* message = f->v.sym;
+  VmHooks& hooks = vmHooks();
+  if (hooks.answerSend) {
+    vm.pc = pc + 3;
+    evalStack.top = sp;
+    if (hooks.answerSend(message, f + 1, argc, f)) {
+      sp = f;
+      *returnSlot() = nilItem();  // as the calling sequence leaves it
+      NEXT(3);
+    }
+  }
+  if (!hooks.findMethod || callRecordsUsed == kCallRecords || vm.depth >= kMaxDepth) goto generic;
+  // resolved as the calling sequence would (lookups only: nothing changes yet)
+  const NameRecord* outer = vm.callerModule;
+  vm.callerModule = module;
+  const Function* method = hooks.findMethod(message, f + 1);
+  vm.callerModule = outer;
+  MethodPlan plan{};
+  uint8_t kindOfBody = 0;
+  if (!method) goto generic;
+  if (method->native) {
+    if (!hooks.planMethod || !hooks.methodDone || !hooks.planMethod(method, message, f + 1, &plan)) {
+      goto generic;
+    }
+    callee = plan.body;
+    kindOfBody = plan.answerSelf ? 2 : 1;
+  } else if (method->pcode) {
+    callee = method;
+  } else {
+    goto generic;
+  }
+  evalStack.top = sp;
+  CallRecord& rec = callRecords[callRecordsUsed++];
+  rec.kind = CallKind::Send;
+  rec.method = kindOfBody;
+  rec.frame = enterCall(argc, rec.saved);
+  vm.callerModule = module;
+  if (kindOfBody) setLookupClass(rec.frame[1], plan.definingClass);
+  goto enter;
+}
+
+// EVAL_BLOCK of a block whose code was compiled (made at run time, it copies its
+// literals: the handler runs it).
+op_eval_block: {
+  uint16_t argc = operandU16(pc + 1);
+  Item* f = sp - argc - 1;
+  if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || callRecordsUsed == kCallRecords ||
+      vm.depth >= kMaxDepth) [[unlikely]] {
+    goto generic;
+  }
+  Item* block = f + 1;
+  if (!(block->type & ITEM_BLOCK) || !block->v.gc ||
+      block->v.gc->block->codeKind == BLOCK_CODE_OWNED) {
+    goto generic;
+  }
+  evalStack.top = sp;
+  CallRecord& rec = callRecords[callRecordsUsed++];
+  rec.kind = CallKind::EvalBlock;
+  rec.method = 0;
+  rec.frame = enterCall(argc, rec.saved);
+  const BlockRecord* b = enterBlock(rec.frame);
+  rec.returnPc = pc + 3;
+  rec.module = module;
+  rec.running = vm.running;
+  ++vm.depth;
+  if (evalStack.top > limit) fatalError(667);
+  vm.running = 1;
+  pc = b->code;
+  module = b->module;
+  vm.module = module;
+  frame = vm.frame;
+  DISPATCH();
+}
+
+// run()'s part of a call in line: the caller's PC and module kept, one level deeper.
+enter: {
+  CallRecord& rec = callRecords[callRecordsUsed - 1];
+  rec.returnPc = pc + 3;
+  rec.module = module;
+  rec.running = vm.running;
+  ++vm.depth;
+  if (evalStack.top > limit) fatalError(667);
+  vm.running = 1;
+  pc = callee->pcode;
+  module = callee->module;
+  vm.module = module;
+  frame = vm.frame;
+  DISPATCH();
+}
 
 op_nop:
   NEXT(1);
@@ -243,6 +446,39 @@ op_push_function:
   *++sp = symbolItem(module[operandU16(pc + 1)].symbol);
   *++sp = nilItem();
   NEXT(3);
+
+op_push_symbol:
+  if (sp >= limit) [[unlikely]] goto generic;
+  *++sp = symbolItem(module[operandU16(pc + 1)].symbol);
+  NEXT(3);
+
+op_push_self: {
+  if (sp >= limit) [[unlikely]] goto generic;
+  Item* self = dereference(frame + 1);
+  copyItem(sp[1], *self);
+  ++sp;
+  if ((sp->type & ITEM_ARRAY) && sp->v.gc && sp->v.gc->classHandle) {
+    sp->pinned = 1;
+    setLookupClass(*sp, sp->v.gc->classHandle);
+  }
+  NEXT(1);
+}
+
+op_set_statics:
+  vm.staticsBase = staticArea.end - module[operandU16(pc + 1)].symbol->area;
+  NEXT(3);
+
+// The parameters padded with NIL or cut to the declared count, then the locals.
+op_frame: {
+  uint8_t params = pc[1], locals = pc[2];
+  uint16_t passed = vm.paramCount;
+  uint32_t missing = passed < params ? params - passed : 0;
+  if (sp + missing + locals > limit) [[unlikely]] goto generic;
+  vm.localCount = uint8_t(params + locals);
+  if (passed > params) sp -= passed - params;
+  for (uint32_t i = missing + locals; i > 0; --i) *++sp = nilItem();
+  NEXT(3);
+}
 
 op_dup:
   if (sp >= limit) [[unlikely]] goto generic;

@@ -8,9 +8,9 @@
 
 #include "gui/core/guierror.h"
 #include "gui/core/tobject.h"
-#include "image/symbol.h"
 #include "vm/item.h"
 #include "vm/native.h"
+#include "vm/symbol.h"
 
 namespace tarn::gui {
 

@@ -1,8 +1,8 @@
 // Once the program has a display, diagnostics are shown in message boxes; console
 // and headless runs keep them on standard error.
-#include "image/console.h"
 #include "platform/backend/backend.h"
 #include "platform/win/system.h"
+#include "vm/console.h"
 
 namespace tarn {
 namespace {

@@ -2,7 +2,7 @@
 #include "gui/core/brush.h"
 #include "gui/core/font.h"
 #include "gui/core/picture.h"
-#include "image/symbol.h"
+#include "vm/symbol.h"
 
 namespace tarn::gui {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "gui/core/picturedraw.h"
 #include "gui/core/screenfonts.h"
-#include "image/symbol.h"
 #include "lib/nation/casetables.h"
 #include "platform/win.h"
 #include "vm/native.h"
+#include "vm/symbol.h"
 
 namespace tarn::gui {
 

@@ -3,8 +3,8 @@
 #include "gui/core/application.h"
 #include "gui/core/form.h"
 #include "gui/core/guistate.h"
-#include "image/symbol.h"
 #include "platform/win.h"
+#include "vm/symbol.h"
 
 namespace tarn::gui {
 

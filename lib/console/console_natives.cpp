@@ -1,9 +1,9 @@
 // QOUT, QQOUT (the ? and ?? commands), OUTSTD and OUTERR.
 #include <string>
 
-#include "image/console.h"
 #include "lib/console/cursor.h"
 #include "lib/datenum/display.h"
+#include "vm/console.h"
 #include "vm/native.h"
 
 namespace tarn {

@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include "image/console.h"
 #include "lib/console/cursor.h"
 #include "lib/datenum/display.h"
 #include "text/cp1252.h"
+#include "vm/console.h"
 #include "vm/native.h"
 
 namespace tarn {

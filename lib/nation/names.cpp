@@ -1,6 +1,6 @@
 #include "lib/nation/names.h"
 
-#include "image/symbol.h"
+#include "vm/symbol.h"
 
 namespace tarn {
 

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "image/console.h"
 #include "image/module.h"
 #include "tests/support/runtime_fixture.h"
 #include "vm/array.h"
+#include "vm/console.h"
 #include "vm/memvar.h"
 #include "vm/native.h"
 #include "vm/opcode.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "image/console.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless.h"
+#include "vm/console.h"
 
 namespace tarn {
 namespace {

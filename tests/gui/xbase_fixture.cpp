@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "gui/core/vgui.h"
-#include "image/console.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless.h"
+#include "vm/console.h"
 #include "vm/native.h"
 #include "vm/stack.h"
 #include "vm/string.h"

@@ -10,8 +10,8 @@
 
 #include "compiler/compile.h"
 #include "image/module.h"
-#include "image/symbol.h"
 #include "vm/item.h"
+#include "vm/symbol.h"
 
 namespace tarn::gui::testing {
 

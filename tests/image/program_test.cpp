@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "image/console.h"
 #include "tests/support/vm_fixture.h"
+#include "vm/console.h"
 
 namespace tarn::test {
 namespace {

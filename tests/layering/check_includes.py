@@ -4,8 +4,8 @@
 Each unit below may include itself and the units it lists. Units are top-level
 folders. Folders not listed here are not checked until they are added.
 
-Known two-way edges, kept until they are split: vm <-> image (the interpreter and
-the symbols it runs on) and error <-> object (the ERROR class is a class).
+Known two-way edge, kept until it is split: error <-> object (the ERROR class is a
+class).
 """
 import os
 import re
@@ -13,7 +13,7 @@ import sys
 
 ALLOWED = {
     "text": set(),
-    "vm": {"text", "image"},
+    "vm": {"text"},
     "image": {"text", "vm"},
     "error": {"text", "vm", "image", "object"},
     "object": {"text", "vm", "image", "error"},

@@ -11,7 +11,6 @@
 #include "error/errorinfo.h"
 #include "error/errorsystem.h"
 #include "image/module.h"
-#include "image/symbol.h"
 #include "vm/array.h"
 #include "vm/block.h"
 #include "vm/interp.h"
@@ -19,6 +18,7 @@
 #include "vm/native.h"
 #include "vm/stack.h"
 #include "vm/string.h"
+#include "vm/symbol.h"
 
 namespace tarn::stdlib::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/symbol.h"
 #include "tests/support/pcode_assembler.h"
+#include "vm/symbol.h"
 
 namespace tarn::test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "image/console.h"
 #include "image/module.h"
 #include "tests/support/pcode_asm.h"
+#include "vm/console.h"
 #include "vm/hooks.h"
 #include "vm/native.h"
 #include "vm/string.h"

@@ -1,4 +1,4 @@
-#include "image/console.h"
+#include "vm/console.h"
 
 #include <fcntl.h>
 #include <unistd.h>

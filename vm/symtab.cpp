@@ -1,11 +1,15 @@
-#include "image/symtab.h"
+#include "vm/symtab.h"
 
 #include <cstring>
 
-#include "image/module.h"
 #include "vm/memory.h"
 
 namespace tarn {
+
+namespace {
+Symbol* evalName = nullptr;  // set at start-up, cleared with the table
+}  // namespace
+
 namespace {
 
 constexpr size_t kPoolSize = 128;
@@ -104,6 +108,7 @@ void symbolTableCreate(size_t capacity) {
 }
 
 void symbolTableRelease() {
+  evalName = nullptr;
   for (size_t i = 0; i < table.chunkCount; ++i) release(table.chunks[i]);
   release(table.chunks);
   release(table.names);
@@ -187,5 +192,8 @@ void forEachMatchingName(const char* pattern, bool include, void (*fn)(Symbol*, 
     if (matches(table.names[i]->name, key) == include) fn(table.names[i]->symbol, context);
   }
 }
+
+Symbol* evalSymbol() { return evalName; }
+void setEvalSymbol(Symbol* eval) { evalName = eval; }
 
 }  // namespace tarn
