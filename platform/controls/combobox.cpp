@@ -408,11 +408,9 @@ void Create(HWND hwnd, ComboState& s, const CREATESTRUCT* cs) {
 }  // namespace
 
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    States().erase(hwnd);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto keep = States().get(hwnd);
+  std::shared_ptr<ComboState> keep;
+  LRESULT result;
+  if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   ComboState& s = *keep;
   switch (msg) {
     case WM_NCCREATE: {
@@ -451,13 +449,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Layout(hwnd, s);
       Redraw(hwnd);
       return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(hwnd, wParam);
-      if (p.dc()) Paint(hwnd, p.dc(), s);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
       s.font = HandleFrom<HFONT>(wParam);
       if (s.edit) SendMessage(s.edit, WM_SETFONT, wParam, lParam);

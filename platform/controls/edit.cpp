@@ -731,23 +731,14 @@ void Create(HWND hwnd, EditState& s, const CREATESTRUCT* cs) {
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    States().erase(hwnd);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto keep = States().get(hwnd);
+  std::shared_ptr<EditState> keep;
+  LRESULT result;
+  if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   EditState& s = *keep;
   switch (msg) {
     case WM_NCCREATE:
       if (auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam)) Create(hwnd, s, cs);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(hwnd, wParam);
-      if (p.dc()) Paint(hwnd, p.dc(), s);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_SIZE:
     case WM_STYLECHANGED:
       LayoutAll(hwnd, s);

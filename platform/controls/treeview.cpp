@@ -63,6 +63,13 @@ struct TreeState {
   std::vector<Node*> rows;  // visible items in order, rebuilt when dirty
   bool rowsDirty = true;
   bool scrollPending = false;
+
+  TreeState() = default;
+  TreeState(const TreeState&) = delete;
+  TreeState& operator=(const TreeState&) = delete;
+  ~TreeState() {
+    if (boldFont) DeleteObject(boldFont);  // the state goes at WM_NCDESTROY
+  }
 };
 
 StateTable<TreeState>& States() {
@@ -893,21 +900,11 @@ void LeftUp(HWND hwnd, TreeState& s, LPARAM lParam) {
 }  // namespace
 
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    if (auto s = States().find(hwnd); s && s->boldFont) DeleteObject(s->boldFont);
-    States().erase(hwnd);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto keep = States().get(hwnd);
+  std::shared_ptr<TreeState> keep;
+  LRESULT result;
+  if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   TreeState& s = *keep;
   switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(hwnd, wParam);
-      if (p.dc()) Paint(hwnd, p.dc(), s);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_SIZE:
       UpdateScroll(hwnd, s);
       InvalidateRect(hwnd, nullptr, FALSE);

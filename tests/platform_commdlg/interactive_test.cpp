@@ -222,5 +222,74 @@ TEST_F(InteractiveTest, ColourDialogPicksASwatchTakesTypedValuesAndStoresACustom
   EXPECT_EQ(cc.rgbResult, RGB(255, 64, 0));
 }
 
+struct FolderStart {
+  std::string path;
+  int changes = 0;
+};
+
+int StartIn(HWND dialog, UINT event, LPARAM, LPARAM data) {
+  auto* start = reinterpret_cast<FolderStart*>(data);
+  if (event == BFFM_INITIALIZED) {
+    SendMessage(dialog, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(start->path.c_str()));
+    SendMessage(dialog, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>("Listo"));
+  }
+  if (event == BFFM_SELCHANGED) start->changes++;
+  return 0;
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+  char buf[300] = "";
+  TVITEM it;
+  it.mask = TVIF_TEXT | TVIF_HANDLE;
+  it.hItem = item;
+  it.pszText = buf;
+  it.cchTextMax = sizeof buf;
+  SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+  return buf;
+}
+
+HTREEITEM TreeNext(HWND tree, WPARAM which, HTREEITEM from = nullptr) {
+  return HandleFrom<HTREEITEM>(
+      uintptr_t(SendMessage(tree, TVM_GETNEXTITEM, which, LPARAM(HandleValue(from)))));
+}
+
+TEST_F(InteractiveTest, FolderTreeOpensAtTheCallersFolderAndAClickChoosesAnother) {
+  std::string dos = MakeFolder("uno/dos");
+  MakeFolder("uno/tres");
+  FolderStart start{scratch + "/uno"};
+  BROWSEINFO bi;
+  bi.hwndOwner = owner;
+  bi.lpszTitle = "Elija una carpeta";
+  bi.ulFlags = 0x45;
+  bi.lpfn = StartIn;
+  bi.lParam = reinterpret_cast<LPARAM>(&start);
+  Script({
+      [&] {
+        HWND tree = Item(IDC_FOLDERTREE);
+        HTREEITEM at = TreeNext(tree, TVGN_CARET);
+        EXPECT_EQ(TreeText(tree, at), "uno");
+        EXPECT_EQ(Text(Item(stc2)), "Listo");
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(HandleValue(at)));
+        HTREEITEM first = TreeNext(tree, TVGN_CHILD, at);
+        EXPECT_EQ(TreeText(tree, first), "dos");
+        EXPECT_EQ(TreeText(tree, TreeNext(tree, TVGN_NEXT, first)), "tres");
+        RECT r;
+        *reinterpret_cast<HTREEITEM*>(&r) = first;
+        SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(tree, &p);
+        headless::Click(p.x, p.y);
+      },
+      [&] { ClickControl(Item(IDOK)); },
+  });
+  LPITEMIDLIST list = SHBrowseForFolder(&bi);
+  ASSERT_NE(list, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(list, path));
+  EXPECT_EQ(std::string(path), dos);
+  EXPECT_EQ(start.changes, 2);  // the selection at start, then the click
+  CoTaskMemFree(list);
+}
+
 }  // namespace
 }  // namespace tarn::win::testing
