@@ -59,29 +59,23 @@ int Key(WPARAM key) {
   return -1;
 }
 
+void Paint(HWND hwnd, HDC dc, ScrollBarState& s) {
+  HBRUSH track = ControlColour(hwnd, dc, WM_CTLCOLORSCROLLBAR);
+  // The default answer gets the classic checkered track.
+  if (track == GetSysColorBrush(COLOR_BTNFACE) || track == GetSysColorBrush(COLOR_SCROLLBAR)) {
+    track = nullptr;
+  }
+  PaintScrollBar(dc, Layout(hwnd, s), s.tracker.pressed(), IsWindowEnabled(hwnd), track);
+}
+
 }  // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    States().erase(hwnd);
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-  }
-  auto keep = States().get(hwnd);
+  std::shared_ptr<ScrollBarState> keep;
+  LRESULT result;
+  if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   ScrollBarState& s = *keep;
   switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(hwnd, wParam);
-      if (!p.dc()) return 0;
-      HBRUSH track = ControlColour(hwnd, p.dc(), WM_CTLCOLORSCROLLBAR);
-      // The default answer gets the classic checkered track.
-      if (track == GetSysColorBrush(COLOR_BTNFACE) || track == GetSysColorBrush(COLOR_SCROLLBAR)) {
-        track = nullptr;
-      }
-      PaintScrollBar(p.dc(), Layout(hwnd, s), s.tracker.pressed(), IsWindowEnabled(hwnd), track);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_ENABLE:
     case WM_STYLECHANGED:
     case WM_SIZE:
