@@ -294,6 +294,8 @@ void TApplication::Idle() {
   }
   under = ControlAt(pt);
   if (!under) {
+    // off every control (the pointer may have moved onto the hint itself): no hint shows
+    if (hintControl || hintTimerOn) CancelHint();
     if (!hintText.empty()) SetHintText("");
   } else if (under != hintControl.get() && active) {
     CancelHint();

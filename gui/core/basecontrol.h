@@ -46,6 +46,8 @@ class TBaseControl : public TOwnedObject {
 
   // The caption: WM_GETTEXTLENGTH and WM_GETTEXT through Perform.
   std::string caption();
+  // The window's text kept for when the control has no window.
+  void keepCaption() { text_ = caption(); }
   // Sends SetBounds to the xBase twin (so overrides see it), or calls it directly.
   uint16_t RequestBounds(int l, int t, int w, int h);
   // The long and short parts of the hint, inherited from the parents.

@@ -8,6 +8,7 @@
 #include "gui/core/screen.h"
 #include "object/classtable.h"
 #include "platform/win.h"
+#include "platform/win/mdi.h"
 #include "vm/native.h"
 
 #include <algorithm>
@@ -86,7 +87,9 @@ void TForm::CreateParams(CreateParamsData* p) {
   p->windowClass.style = CS_DBLCLKS;
   if (position == 1 || position == 2) p->x = p->y = CW_USEDEFAULT;
   bool sysMenu = biSystemMenu;
-  switch (borderStyle) {
+  // an MDI child always has a frame of its own inside the client
+  uint8_t border = isMdiChild() && (borderStyle == 0 || borderStyle == 3) ? 2 : borderStyle;
+  switch (border) {
     case 0:
       if (!(p->style & WS_CHILD)) p->style |= WS_POPUP;
       sysMenu = false;
@@ -106,12 +109,12 @@ void TForm::CreateParams(CreateParamsData* p) {
       p->style |= WS_CAPTION;
       break;
   }
-  if (borderStyle == 4 || borderStyle == 5) {
+  if (border == 4 || border == 5) {
     p->exStyle |= WS_EX_TOOLWINDOW;
     sysMenu = true;
   }
-  if (borderStyle >= 3) windowState = 0;
-  if (borderStyle <= 2 && borderStyle != 0) {
+  if (border >= 3) windowState = 0;
+  if (border <= 2 && border != 0 && !(isMdiChild() && !sysMenu)) {
     if (biMinimize) p->style |= WS_MINIMIZEBOX;
     if (biMaximize) p->style |= WS_MAXIMIZEBOX;
   }
@@ -119,12 +122,17 @@ void TForm::CreateParams(CreateParamsData* p) {
   if (windowState == 2) p->style |= WS_MAXIMIZE;
   if (sysMenu) p->style |= WS_SYSMENU;
   if (biHelp) p->exStyle |= WS_EX_CONTEXTHELP;
-  if (showInTaskBar) p->exStyle |= WS_EX_APPWINDOW;
+  if (showInTaskBar && !isMdiChild()) p->exStyle |= WS_EX_APPWINDOW;
+  if (isMdiChild()) {
+    // a class of its own: the same form class may also make ordinary windows
+    p->className += "MDI";
+    p->windowClass.lpfnWndProc = DefMDIChildProc;
+  }
   if (formStyle == 3) p->exStyle |= WS_EX_TOPMOST;
 }
 
 bool TForm::CreateWnd() {
-  if (formStyle == 1 || formStyle == 2) {
+  if (isMdiChild() && !MdiFrame()) {
     RaiseGuiErrorDeep(GUI_ERROR_NO_MDI);
     return false;
   }
@@ -142,7 +150,8 @@ bool TForm::CreateWnd() {
     }
   }
   if (formStyle == 3) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  return true;
+  if (isMdiFrame()) makeMdiClient();
+  return hwnd != nullptr;
 }
 
 // The form's Icon, else the application's, else the program's own icon (resource "A", else
@@ -195,6 +204,11 @@ void TForm::ShowWindowStep() {
       modalState &= ~MODAL_SHOWING;
       return;
     }
+    if (isMdiChild()) {
+      showMdiChild();
+      if (IsAlive(this, serial)) modalState &= ~MODAL_SHOWING;
+      return;
+    }
     applyPosition();
     int cmd = windowState == 1 ? SW_SHOWMINNOACTIVE : windowState == 2 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     ShowWindow(hwnd, cmd);
@@ -203,7 +217,9 @@ void TForm::ShowWindowStep() {
   } else {
     EventCall(onHide, this).run();
     if (!IsAlive(this, serial)) return;
-    if (hwnd) {
+    if (hwnd && isMdiChild()) {
+      hideMdiChild();
+    } else if (hwnd) {
       if (isModal())
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
       else
@@ -301,7 +317,8 @@ LRESULT TForm::WMSetFocus(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TForm::WMDestroy(WPARAM wParam, LPARAM lParam) {
-  if (TObject* m = menu.get(); m && menuHooks().attach) menuHooks().attach(m, this, nullptr);
+  if (TObject* m = menu.get(); m && menuHooks().attach && !isMdiChild())
+    menuHooks().attach(m, this, nullptr);
   if (TApplication* app = guiState().application) app->FocusFirstForm(this);
   return TWinControl::WMDestroy(wParam, lParam);
 }
@@ -310,6 +327,7 @@ LRESULT TForm::WMSize(WPARAM wParam, LPARAM lParam) {
   uint64_t serial = this->serial();
   LRESULT r = TWinControl::WMSize(wParam, lParam);
   if (!IsAlive(this, serial)) return r;
+  fitMdiClient();
   windowState = wParam == SIZE_MINIMIZED ? 1 : wParam == SIZE_MAXIMIZED ? 2 : 0;
   return r;
 }
@@ -587,9 +605,19 @@ uint16_t TForm::setBorderStyle(int32_t v) {
 
 uint16_t TForm::setFormStyle(int32_t v) {
   if (v < 0 || v > 3 || v == formStyle) return 0;
-  if (v == 1 || v == 2) return RaiseGuiError(GUI_ERROR_NO_MDI);
+  if (v == 1) {
+    if (position == 0) position = 1;
+    showInTaskBar = false;
+  }
+  bool defaultColor = color == (faceMode ? -16 : -6);
   formStyle = uint8_t(v);
+  uint64_t serial = this->serial();
   RecreateWnd();
+  if (!IsAlive(this, serial)) return MethodResult(0);
+  if (formStyle == 2 && defaultColor) {
+    color = -13;
+    ColorChanged();
+  }
   if (hwnd)
     SetWindowPos(hwnd, formStyle == 3 ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -631,8 +659,9 @@ uint16_t TForm::setMenu() {
   }
   if (TObject* old = menu.get(); old && old != m && menuHooks().attach) menuHooks().attach(old, nullptr, nullptr);
   menu = m;
-  if (m && menuHooks().attach) menuHooks().attach(m, this, hwnd);
-  if (!m && hwnd) SetMenu(hwnd, nullptr);
+  if (m && menuHooks().attach && !isMdiChild()) menuHooks().attach(m, this, hwnd);
+  if (!m && hwnd && !isMdiChild()) SetMenu(hwnd, nullptr);
+  if (TForm* frame = isMdiChild() ? MdiFrame() : this) frame->updateMdiMenu();
   ReturnItem(value);
   return 0;
 }
@@ -668,6 +697,7 @@ void TForm::RegisterMethods(uint16_t cls) {
   LogicalProperty<&TForm::showInTaskBar, &TForm::setShowInTaskBar>(cls, "ShowInTaskBar");
   Method<&TForm::showModalMethod>(cls, "ShowModal");
   NumberProperty<&TForm::windowState, &TForm::setWindowState>(cls, "WindowState");
+  RegisterMdiMethods(cls);
 }
 
 }  // namespace tarn::gui

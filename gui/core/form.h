@@ -3,6 +3,8 @@
 // modal state machine.
 #pragma once
 
+#include <vector>
+
 #include "gui/core/wincontrol.h"
 
 namespace tarn::gui {
@@ -23,6 +25,8 @@ struct MenuHooks {
   // WM_MENUCHAR and WM_MENUSELECT for the menus a form shows (0 / false: not theirs).
   win::LRESULT (*menuChar)(TForm* form, char c, win::HMENU popup) = nullptr;
   bool (*select)(TForm* form, int id, win::UINT flags, win::HMENU menu) = nullptr;
+  // The popup an item (by the id MenuItem answered) heads, or null.
+  win::HMENU (*submenu)(TObject* menu, int32_t itemId) = nullptr;
 };
 MenuHooks& menuHooks();
 
@@ -40,6 +44,9 @@ class TForm : public TWinControl {
   void ShowWindowStep() override;
   void SetVisible(bool v) override;
   win::LRESULT Perform(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
+  win::LRESULT DefaultHandler(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
+  bool CreateWindowHandle(CreateParamsData* params) override;
+  void DestroyNativeWindow(win::HWND old) override;
   win::LRESULT WMSetFocus(win::WPARAM, win::LPARAM) override;
   win::LRESULT WMDestroy(win::WPARAM, win::LPARAM) override;
   win::LRESULT WMSize(win::WPARAM, win::LPARAM) override;
@@ -58,6 +65,10 @@ class TForm : public TWinControl {
   void TabStopChanged(TWinControl* control);
   void MoveInTabList(TWinControl* control, int32_t order);
   bool isModal() const { return modalState & MODAL_LOOP; }
+  bool isMdiChild() const { return formStyle == 1; }
+  bool isMdiFrame() const { return formStyle == 2; }
+  // The application's main form when it is an MDI frame with its client window, else null.
+  static TForm* MdiFrame();
   TWinControl* activeControlValue() { return activeControl.get(); }
 
   // Menu requests, passed to the attached menus.
@@ -80,6 +91,12 @@ class TForm : public TWinControl {
   int32_t maxHeight = 0, maxWidth = 0, minHeight = 0, minWidth = 0, minLeft = 0, minTop = 0;
   bool biSystemMenu = true, biMinimize = true, biMaximize = true, biHelp = false;
   Weak<TObject> menu;
+  // MDI frame: the client window, its own procedure, the main-menu item whose submenu lists
+  // the children, and how Tile arranges them (0 stacked, 1 side by side).
+  win::HWND mdiClient = nullptr;
+  win::WNDPROC mdiClientProc = nullptr;
+  int32_t windowMenu = 0;
+  uint8_t tileMode = 0;
 
   Event onClose, onCloseQuery, onCreate, onDestroy, onHelp, onHide, onShow;
 
@@ -106,6 +123,25 @@ class TForm : public TWinControl {
   uint16_t setShowInTaskBar(bool v);
   uint16_t menuGetter();
   uint16_t setMenu();
+  // MDI (form_mdi.cpp)
+  void makeMdiClient();
+  void updateMdiMenu();
+  void fitMdiClient();
+  void showMdiChild();
+  void hideMdiChild();
+  std::vector<TForm*> mdiChildren() const;
+  int32_t mdiChildCount() const;
+  TForm* activeMdiChild();
+  uint16_t sendToClient(win::UINT msg, win::WPARAM wParam);
+  uint16_t tileMethod();
+  uint16_t cascadeMethod();
+  uint16_t arrangeIconsMethod();
+  uint16_t nextMethod();
+  uint16_t previousMethod();
+  uint16_t mdiChildrenMethod();
+  void setWindowMenu(int32_t id);
+  void setTileMode(int32_t v);
+  void RegisterMdiMethods(uint16_t cls);
   void setPosition(int32_t v) { position = uint8_t(v >= 0 && v <= 5 ? v : 0); }
 
   TPointerList* tabList_ = nullptr;

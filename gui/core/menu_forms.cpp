@@ -129,6 +129,11 @@ const bool kInstalled = [] {
   h.popup = ShowPopup;
   h.menuChar = MenuChar;
   h.select = Select;
+  h.submenu = [](TObject* menu, int32_t itemId) -> HMENU {
+    TMenu* m = AsMenu(menu);
+    TMenuItem* item = m ? m->itemById(itemId) : nullptr;
+    return item ? item->popup : nullptr;
+  };
   TPopupMenu::formWindowOf = FormWindow;
   return true;
 }();

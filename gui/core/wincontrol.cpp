@@ -257,8 +257,10 @@ void TWinControl::DestroyWindowHandle() {
       auto* c = static_cast<TBaseControl*>(controls_->at(i));
       if (c->is(KIND_WINCONTROL)) static_cast<TWinControl*>(c)->DestroyWindowHandle();
     }
-  DestroyWindow(old);
+  DestroyNativeWindow(old);
 }
+
+void TWinControl::DestroyNativeWindow(HWND old) { DestroyWindow(old); }
 
 void TWinControl::RecreateWnd() {
   if (!hwnd) return;

@@ -64,6 +64,8 @@ class TWinControl : public TBaseControl {
   virtual bool CreateWnd();
   virtual void ChildCreated(TWinControl*) {}
   virtual void DestroyWindowHandle();
+  // The last step of DestroyWindowHandle, once nothing points at the window any more.
+  virtual void DestroyNativeWindow(win::HWND old);
   virtual void Accelerate();
   virtual TWinControl* FindControl(win::HWND hwnd);
   virtual bool CanLeave() { return true; }

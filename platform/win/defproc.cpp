@@ -230,7 +230,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_CONTEXTMENU, WPARAM(HandleValue(hwnd)), -1);
         return 0;
       }
-      menuKeyAlone = wParam == VK_MENU || wParam == VK_F10;
+      // a held key repeats: only its first press arms the menu key (Alt held after Alt+F4
+      // must not open the menu bar when it is released)
+      if (!(lParam & (LPARAM(1) << 30))) menuKeyAlone = wParam == VK_MENU || wParam == VK_F10;
       if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
         HWND top = TopLevelOf(hwnd);
         SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);

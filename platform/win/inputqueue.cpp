@@ -276,11 +276,11 @@ void QueueMouseWheel(int delta, POINT screen) {
   Queue(r);
 }
 
-void QueueKey(int vk, bool down, int scan, bool extended, const std::string& chars) {
+void QueueKey(int vk, bool down, int scan, bool extended, const std::string& chars, bool held) {
   auto& q = Input();
   if (vk <= 0 || vk > 0xFE) return;
   RawInput r = NewRaw(RawInput::Kind::Key, q.cursor);
-  r.wasDown = Down(q.async, vk);
+  r.wasDown = held || Down(q.async, vk);
   SetKey(q.async, vk, down);
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) SetKey(q.async, VK_SHIFT, down);
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) SetKey(q.async, VK_CONTROL, down);

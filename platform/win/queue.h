@@ -14,7 +14,9 @@ void QueueMouseMove(POINT screen);
 void QueueMouseButton(MouseButton button, bool down, POINT screen);
 void QueueMouseWheel(int delta, POINT screen);
 // chars: what the key types in code page 1252 (empty: derived from the key and modifiers).
-void QueueKey(int vk, bool down, int scan, bool extended, const std::string& chars);
+// held: a key found down when the window got the focus; its press reads as a repeat.
+void QueueKey(int vk, bool down, int scan, bool extended, const std::string& chars,
+              bool held = false);
 
 // Files dropped at a screen point; posted as WM_DROPFILES to the window that accepts them.
 void QueueDrop(POINT screen, const std::vector<std::string>& paths);

@@ -1,5 +1,6 @@
 // Window classes and the window tree: creation, destruction, long values, text and parentage.
 #include "platform/win/window.h"
+#include "platform/win/mdi.h"
 
 #include <strings.h>
 
@@ -152,6 +153,7 @@ static void RegisterSystemClasses() {
   if (d.systemClassesRegistered) return;
   d.systemClassesRegistered = true;
   RegisterControlClasses();
+  RegisterMdiClientClass();
   // System windows without a procedure of their own.
   for (const char* name : {"#32769", "tooltips_class32"}) {
     auto c = std::make_shared<WindowClass>();

@@ -73,15 +73,6 @@ FUNCTION Modal()
    f:Destroy()
    RETURN cLog
 
-FUNCTION MdiStyles()
-   LOCAL f := TFORM():Create(APPLICATION), c
-   c := CaughtText({|| f:FormStyle := 2 }) + " | " + LTRIM(STR(f:FormStyle))
-   APPLICATION:Language := 2
-   c += " | " + CaughtText({|| f:FormStyle := 1 })
-   APPLICATION:Language := 1
-   f:Destroy()
-   RETURN c
-
 FUNCTION ShowForm()
    LOCAL f := TFORM():Create(APPLICATION), c
    f:Caption := "uno"
@@ -160,11 +151,6 @@ TEST_F(Forms, ShowModalEndsOnTheCloseBoxOrWhenItsWindowIsGone) {
   });
   EXPECT_EQ(run("MODAL"), "show close 2 hiddenshow  2");
   headless::SetIdleHook(nullptr);
-}
-
-TEST_F(Forms, MdiStylesRaiseGuiErrorNine) {
-  EXPECT_EQ(run("MDISTYLES"),
-            "GUI 6009 No hay formularios MDI activos. | 0 | GUI 6009 No MDI forms are currently active.");
 }
 
 TEST_F(Forms, InjectedWindowFailuresRaiseErrorsTenAndTwenty) {

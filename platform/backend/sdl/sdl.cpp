@@ -16,6 +16,7 @@
 #include "platform/win/cursorart.h"
 #include "platform/win/iconpixels.h"
 #include "platform/win/desktop.h"
+#include "platform/win/input.h"
 #include "platform/win/menubar.h"
 #include "text/cp1252.h"
 #include "platform/win/queue.h"
@@ -30,6 +31,7 @@ using namespace tarn::win;
 namespace {
 
 constexpr int kIconSize = 32;
+constexpr Uint32 kReconcileMs = 50;  // see the key events in handle()
 
 int VkOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -169,7 +171,10 @@ class SdlBackend : public Backend {
     bool visible = (w->style & WS_VISIBLE) != 0;
     SDL_Window* native = find(hwnd);
     if (!visible) {
-      if (native) SDL_HideWindow(native);
+      if (native) {
+        SDL_HideWindow(native);
+        focusActiveWindow(native);
+      }
       return;
     }
     int width = std::max(1, int(w->rect.right - w->rect.left));
@@ -339,6 +344,14 @@ class SdlBackend : public Backend {
     SDL_RaiseWindow(popup);
   }
 
+  // X gives nobody the focus once the focused window is unmapped (a closed modal form, a hint
+  // that took it): the active window takes it back, or keys would go nowhere.
+  void focusActiveWindow(SDL_Window* hidden) {
+    SDL_Window* active = find(TopLevelOf(GetActiveWindow()));
+    if (!active || active == hidden || NeverActive(active)) return;
+    if (SDL_GetWindowFlags(active) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(active);
+  }
+
   SDL_Window* find(HWND hwnd) {
     auto it = windows_.find(HandleValue(hwnd));
     return it == windows_.end() ? nullptr : it->second;
@@ -363,6 +376,8 @@ class SdlBackend : public Backend {
   }
 
   void handle(const SDL_Event& e) {
+    bool afterFocus = focusGained_;  // nothing came between the focus and this event
+    focusGained_ = false;
     switch (e.type) {
       case SDL_MOUSEMOTION:
         QueueMouseMove(screenPoint(e.motion.windowID, e.motion.x, e.motion.y));
@@ -394,7 +409,13 @@ class SdlBackend : public Backend {
         if (typed) chars = Cp1252FromUtf8(text.text.text, strlen(text.text.text)).bytes;
         SDL_Scancode sc = e.key.keysym.scancode;
         bool extended = sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
-        QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars);
+        // SDL forgets the keys when a window loses the focus and presses the modifiers still
+        // held again as the next one gains it, right behind its focus event (after asking the
+        // server, which takes a moment on a busy machine): such presses are keys already down.
+        bool held = modifier && e.type == SDL_KEYDOWN && afterFocus &&
+                    e.key.timestamp - focusGainedAt_ < kReconcileMs;
+        focusGained_ = held;
+        QueueKey(vk, e.type == SDL_KEYDOWN, int(sc) & 0xFF, extended, chars, held);
         break;
       }
       case SDL_TEXTINPUT: {
@@ -428,6 +449,8 @@ class SdlBackend : public Backend {
             NativeResized(hwnd, e.window.data1, e.window.data2);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusGained_ = true;
+            focusGainedAt_ = e.window.timestamp;
             if (NeverActive(find(hwnd))) {
               giveFocusBack(hwnd);
             } else {
@@ -452,6 +475,8 @@ class SdlBackend : public Backend {
   std::unordered_map<uintptr_t, SDL_Cursor*> cursors_;  // by cursor handle
   std::vector<std::string> drops_;
   int connection_ = -1;  // the X connection, once a native window shows which it is
+  bool focusGained_ = false;  // the last event was a window gaining the focus, at focusGainedAt_
+  Uint32 focusGainedAt_ = 0;
 };
 
 }  // namespace

@@ -18,9 +18,10 @@ if [ "${FORMS_XVFB_INSIDE:-}" != 1 ]; then
     -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$program" "$work"
 fi
 
-pid=
+pid= wid=
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $* (keyboard focus on $(xdotool getwindowfocus 2>&1), form ${wid:-none})" >&2
+  [ -n "${FORMS_XVFB_SHOT:-}" ] && xwd -root -silent >"$work/fail.xwd"
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   sed 's/^/forms: /' "$work/forms.out" "$work/forms.err" >&2 2>/dev/null
   exit 1
@@ -91,7 +92,8 @@ xdotool key ctrl+s
 two_saves() { [ "$(grep -cx guardar "$work/forms.out")" = 2 ]; }
 until_true two_saves || fail "Ctrl+S did not reach the form while its hint showed"
 
-xdotool mousemove 500 450 click 1
+# away from where the hint shows (under the pointer's last resting place)
+xdotool mousemove 680 520 click 1
 until_true printed "click main" || fail "a click on the form fired no OnClick"
 
 # The modal form: its owner ignores clicks; closing it gives ModalResult 2.
