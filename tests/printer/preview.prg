@@ -33,3 +33,27 @@ FUNCTION DestroyPrinter()
 FUNCTION CloseForm()
    oForm:Destroy()
    RETURN "closed"
+
+// A preview smaller than its 50-pixel margins, on a form of its own.
+FUNCTION SmallPreview()
+   PUBLIC oSmallForm, oSmall
+   oSmallForm := TFORM():Create(APPLICATION)
+   oSmall := TPREVIEW():Create(oSmallForm)
+   oSmall:SetBounds(0, 0, 60, 50)
+   oSmall:ViewFullSize()
+   oSmallForm:Show()
+   PRINTER:Preview()
+   RETURN N(oSmall:Handle)
+
+// Full size, then normal, then zoom.
+FUNCTION SmallZoomIn()
+   IF oSmall:Zoom == 0
+      oSmall:ViewNormal()
+   ELSE
+      oSmall:ViewZoom()
+   ENDIF
+   RETURN N(oSmall:Zoom)
+
+FUNCTION CloseSmall()
+   oSmallForm:Destroy()
+   RETURN "closed"

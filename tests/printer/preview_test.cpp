@@ -96,5 +96,39 @@ TEST_F(PreviewTest, LayoutZoomKeysAndTheLandscapePage) {
   EXPECT_EQ(run("CloseForm"), "closed");
 }
 
+// The page panel's bounds in the preview's client coordinates.
+RECT PanelOf(HWND preview) {
+  for (HWND child = GetWindow(preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassName(child, name, sizeof name);
+    if (std::string(name) != "TPreviewPanel") continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT origin{0, 0};
+    ClientToScreen(preview, &origin);
+    OffsetRect(&r, -origin.x, -origin.y);
+    return r;
+  }
+  return RECT{};
+}
+
+TEST_F(PreviewTest, APreviewSmallerThanItsMarginsKeepsAOnePixelPanel) {
+  startGui(Programs());
+  ASSERT_EQ(run("ThreePages"), "3");
+  HWND small = HandleFrom<HWND>(uintptr_t(std::stoull(run("SmallPreview"))));
+  ASSERT_NE(small, nullptr);
+  // 60 x 50 leaves negative room for an A4 page at every zoom; the panel keeps 1 x 1 and is
+  // painted (the page played into a single pixel)
+  struct Case { int zoom; const char* bounds; };
+  for (Case c : {Case{0, "49,52 1x1"}, Case{1, "49,49 1x1"}, Case{2, "49,49 1x1"}}) {
+    if (c.zoom > 0) {
+      EXPECT_EQ(run("SmallZoomIn"), std::to_string(c.zoom));
+    }
+    headless::Pump();
+    EXPECT_EQ(Text(PanelOf(small)), c.bounds) << "zoom " << c.zoom;
+  }
+  EXPECT_EQ(run("CloseSmall"), "closed");
+}
+
 }  // namespace
 }  // namespace tarn::gui::testing

@@ -1,5 +1,5 @@
 // The preview program: three recorded pages in a 500 x 400 preview at full size on a form.
-// Its events print one line each.
+// A button beside it zooms the landscape page. Its events print one line each.
 PROCEDURE Main()
    PUBLIC FORM1
    Pages()
@@ -27,7 +27,7 @@ PROCEDURE Pages()
    RETURN
 
 CLASS TPreviewForm FROM TFORM
-   DATA oPreview
+   DATA oPreview, oZoom
    METHOD Create(oOwner)
 ENDCLASS
 
@@ -42,4 +42,10 @@ METHOD Create(oOwner) CLASS TPreviewForm
    ::oPreview:OnPageChanged := {|o| Say("page " + LTRIM(STR(o:Page))) }
    ::oPreview:OnZoomChanged := {|o| Say("zoom " + LTRIM(STR(o:Zoom))) }
    ::OnShow := {|o| PRINTER:Preview(), o:oPreview:SetFocus(), Say("shown") }
+   // The landscape page zoomed, with the focus back on the preview for its keys.
+   ::oZoom := TBUTTON():Create(Self)
+   ::oZoom:SetBounds(510, 10, 80, 28)
+   ::oZoom:Caption := "Zoom"
+   ::oZoom:OnClick := {|| FORM1:oPreview:Page := 2, FORM1:oPreview:ViewZoom(), FORM1:oPreview:SetFocus(), ;
+                          Say("viewzoom " + LTRIM(STR(FORM1:oPreview:Zoom)) + " " + LTRIM(STR(FORM1:oPreview:Page))) }
    RETURN Self

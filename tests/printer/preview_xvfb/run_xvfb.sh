@@ -1,7 +1,8 @@
 #!/bin/bash
 # The preview program under a real X server (Xvfb, no window manager): the page panel, its
 # shadows and the silver surround where the full-size layout puts them; a click zooms in and a
-# double click back out; Page Down, End, Page Up and Home page through the three pages.
+# double click back out; Page Down, End, Page Up and Home page through the three pages;
+# ViewZoom on the landscape page gives an 800 x 564 panel, measured by scrolling to its edges.
 # Every wait is a bounded poll. Exits 77 (skipped) when the X tools are missing.
 #   Debian 12 packages: xvfb xauth xdotool x11-utils (xwininfo) x11-apps (xwd)
 set -u
@@ -87,9 +88,35 @@ until_true lines "^page " 5 || fail "the keys did not page: $(grep page "$work/p
 pages=$(grep '^page ' "$work/preview.out" | tr '\n' ' ')
 [ "$pages" = "page 1 page 2 page 3 page 2 page 1 " ] || fail "pages went $pages"
 
+# ViewZoom on the landscape page 2: twice the normal size, an 800 x 564 panel at (49, 49)
+xdotool mousemove $((ox + 550)) $((oy + 24)) click 1
+until_true printed "viewzoom 2 2" || fail "the Zoom button did not zoom the landscape page"
+shows 200 200 FFFFFF || fail "the zoomed panel"
+for p in "48 200 C0C0C0" "49 200 000000" "200 48 C0C0C0" "200 49 000000"; do
+  read -r x y want <<<"$p"
+  got=$(colour now "$x" "$y")
+  [ "$got" = "$want" ] || fail "zoomed: colour at ($x, $y) is $got, expected $want"
+done
+# dragging 390 pixels left scrolls as far: the right edge at 49 + 800 - 390, shadow 6 wide
+xdotool mousemove $((ox + 450)) $((oy + 200)) mousedown 1 mousemove_relative -- -390 0 mouseup 1
+shows 465 200 C0C0C0 || fail "the zoomed panel's right side after dragging"
+for p in "464 200 000000" "459 200 000000" "455 200 FFFFFF"; do
+  read -r x y want <<<"$p"
+  got=$(colour now "$x" "$y")
+  [ "$got" = "$want" ] || fail "zoomed, dragged: colour at ($x, $y) is $got, expected $want"
+done
+# six lines down (40 pixels each): the bottom edge at 49 + 564 - 240, shadow 6 high
+for _ in 1 2 3 4 5 6; do xdotool key Down; done
+shows 200 379 C0C0C0 || fail "the zoomed panel's bottom after six lines down"
+for p in "200 378 000000" "200 373 000000" "200 370 FFFFFF"; do
+  read -r x y want <<<"$p"
+  got=$(colour now "$x" "$y")
+  [ "$got" = "$want" ] || fail "zoomed, scrolled: colour at ($x, $y) is $got, expected $want"
+done
+
 xdotool key alt+F4
 until_true printed "end" || fail "Alt+F4 did not end the program"
 wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "the program ended with $status"
-echo "preview under Xvfb: layout, zoom and paging as expected"
+echo "preview under Xvfb: layout, zoom, paging and the zoomed landscape page as expected"
