@@ -483,7 +483,7 @@ uint16_t buildOrder(DbfArea* a, Order& o) {
   SortedKeys keys;
   uint32_t count = 0;
   SELF(a, recordCount, &count);
-  keys.records.reserve(std::min<uint32_t>(count, 1u << 20));
+  keys.records.reserve(std::min<uint32_t>(count, 1u << 16));  // a damaged count asks for no more
   keys.keys.reserve(keys.records.capacity() * o.keyLength);
   int32_t every = condition.active && condition.evalBlock ? std::max(condition.every, 1) : 0;
   int32_t countdown = every;
