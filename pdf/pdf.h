@@ -30,5 +30,10 @@ struct PdfExport {
 
 // Writes the file; false when it could not be written (no partial file is left behind).
 bool ExportPdf(const PdfExport& job);
+// The same document in memory (job.fileUtf8 is not used).
+bool ExportPdfToMemory(const PdfExport& job, std::string* out);
+
+// Printer DCs make their jobs' PDF here (installed at load time; calling it again is harmless).
+void InstallPrinterPdfWriter();
 
 }  // namespace tarn::pdf

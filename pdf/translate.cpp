@@ -330,20 +330,9 @@ void TPdfTranslator::Image(const ENHMETARECORD* r) {
           sb.bounds.right + st_.offsetX, sb.bounds.bottom + st_.offsetY);
     return;
   }
-  auto* base = reinterpret_cast<const uint8_t*>(r);
   DibHeader dh;
-  memcpy(&dh, base + sb.offBmiSrc, sizeof dh);
-  // The bitmap code reads a 40-byte header followed by the colour table.
-  size_t colours = dh.bitCount <= 8 ? (dh.clrUsed ? dh.clrUsed : 1u << dh.bitCount) : 0;
-  std::vector<uint8_t> info(sizeof(BITMAPINFO) + colours * 4);
-  memcpy(info.data(), &dh, sizeof dh);
-  reinterpret_cast<DibHeader*>(info.data())->size = sizeof(DibHeader);
-  memcpy(info.data() + sizeof dh, base + sb.offBmiSrc + dh.size, colours * 4);
-  auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-  HDC screen = GetDC(nullptr);
-  HBITMAP bm = CreateDIBitmap(screen, &bmi->bmiHeader, CBM_INIT, base + sb.offBitsSrc, bmi,
-                              DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  memcpy(&dh, reinterpret_cast<const uint8_t*>(r) + sb.offBmiSrc, sizeof dh);
+  HBITMAP bm = BitmapOfStretchRecord(r, nullptr);
   if (!bm) return;
   int w = dh.width, h = std::abs(dh.height);
   std::vector<uint32_t> px(size_t(w) * size_t(h));

@@ -83,6 +83,11 @@ void TFont::setHeight(int32_t v) {
   if (v != attributes_.height) change([&] { attributes_.height = v; });
 }
 void TFont::setSize(int32_t points) { setHeight(-MulDiv(points, pixelsPerInch_, 72)); }
+void TFont::usePixelsPerInch(int32_t ppi) {
+  if (ppi <= 0) return;
+  pixelsPerInch_ = ppi;
+  setHeight(-MulDiv(8, ppi, 72));
+}
 void TFont::setCharSet(uint8_t v) {
   if (v != attributes_.charSet) change([&] { attributes_.charSet = v; });
 }

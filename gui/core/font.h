@@ -32,6 +32,9 @@ class TFont : public TGraphic {
   void setSize(int32_t points);
   void setColor(int32_t v);
   void setCharSet(uint8_t v);
+  // Sizes in points map to ppi units per inch from now on (the printer's fonts are in
+  // 1/2048 inch); the height becomes the default size's at that resolution.
+  void usePixelsPerInch(int32_t ppi);
   // Copies every attribute of other (a font), gets the handle anew and calls Changed.
   void assign(const TFont& other);
 

@@ -11,6 +11,7 @@
 #include "gui/core/guistate.h"
 #include "gui/core/screen.h"
 #include "gui/core/wincontrol.h"
+#include "gui/printer/printer.h"
 #include "image/module.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/sdl/sdl.h"
@@ -27,18 +28,11 @@ namespace tarn::gui {
 
 namespace {
 
-// The printer as far as start-up and exit need it; the printing work completes it.
-class TPrinter : public TOwnedObject {
- public:
-  TPrinter() { className = "TPrinter"; }
-};
-
 uint16_t TScreenFunction() { return ClassFunction<TScreen>(); }
 uint16_t TApplicationFunction() { return ClassFunction<TApplication>(); }
 uint16_t TFormFunction() { return ClassFunction<TForm>(); }
 uint16_t TBorderIconsFunction() { return ClassFunction<TBorderIcons>(); }
 uint16_t TWinControlFunction() { return ClassFunction<TWinControl>(); }
-uint16_t TPrinterFunction() { return ClassFunction<TPrinter>(); }
 
 // PUBLIC name := CLASSFN():Create()
 uint16_t makePublic(const char* name, NativeFn classFunction) {
@@ -118,7 +112,8 @@ bool UsesGui(const std::vector<std::string>& names) {
       "TGIF",        "TPICTURE",  "TCURSOR",      "TMENU",
       "MSGBOX",      "INPUTBOX",  "CHOICEBOX",    "TEXTBOX",      "PROGRESSBOX",
       "TFONTDIALOG", "TCOLORDIALOG", "TOPENDIALOG", "TSAVEDIALOG", "TFOLDERDIALOG",
-      "TFORMATDISKDIALOG", "TFINDDIALOG", "TREPLACEDIALOG"};
+      "TFORMATDISKDIALOG", "TFINDDIALOG", "TREPLACEDIALOG",
+      "PRINTER",     "TPREVIEW",  "TPRINTDIALOG"};
   for (const std::string& n : names)
     for (const char* g : kGuiNames)
       if (n == g) return true;
@@ -132,7 +127,6 @@ TARN_MODULE(gui_classes) = {
     TARN_NATIVE("TFORM", TFormFunction),
     TARN_NATIVE("TBORDERICONS", TBorderIconsFunction),
     TARN_NATIVE("TWINCONTROL", TWinControlFunction),
-    TARN_NATIVE("TPRINTER", TPrinterFunction),
     makeNameRecord("INIT$", &kNative<GuiInit>, NAME_INIT),
     makeNameRecord("EXIT$", &kNative<GuiExit>, NAME_EXIT),
 };

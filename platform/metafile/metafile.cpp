@@ -82,6 +82,25 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
   return Adopt(std::move(bytes));
 }
 
+bool AttachPageRecorder(HDC hdc, const RECT& frame, double unitsPerPixel) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc || dc->recorder) return false;
+  auto recorder = std::make_unique<EmfRecorder>(&frame, std::string());
+  recorder->MapThrough(&dc->st, unitsPerPixel);
+  dc->recorder = recorder.get();
+  State().recorders[HandleValue(hdc)] = std::move(recorder);
+  return true;
+}
+
+HENHMETAFILE DetachPageRecorder(HDC hdc) {
+  auto it = State().recorders.find(HandleValue(hdc));
+  if (it == State().recorders.end()) return nullptr;
+  std::unique_ptr<EmfRecorder> recorder = std::move(it->second);
+  State().recorders.erase(it);
+  if (DeviceContext* dc = FindDc(hdc)) dc->recorder = nullptr;
+  return Adopt(std::make_shared<std::vector<uint8_t>>(recorder->Finish()));
+}
+
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile) {
   return State().files.erase(HandleValue(metafile)) ? TRUE : FALSE;
 }

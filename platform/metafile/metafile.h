@@ -50,4 +50,8 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE metafile, const RECT* rect);
 // True when a record's contents agree with its size and with a handle table of handles slots.
 bool EmfRecordValid(const ENHMETARECORD* record, int handles);
 
+// The bitmap of a valid STRETCHBLT record (its DIB header, colour table and rows), compatible
+// with hdc (the screen when null); null when the record carries none. The caller deletes it.
+HBITMAP BitmapOfStretchRecord(const ENHMETARECORD* record, HDC hdc);
+
 }  // namespace tarn::win

@@ -206,18 +206,7 @@ class Player {
       PatBlt(hdc_, x, y, w, h, s.rop);
       return;
     }
-    auto* base = reinterpret_cast<const uint8_t*>(r);
-    // The header as the bitmap code reads it (40 bytes), then the colour table.
-    DibHeader dh;
-    memcpy(&dh, base + s.offBmiSrc, sizeof dh);
-    size_t colours = dh.bitCount <= 8 ? (dh.clrUsed ? dh.clrUsed : 1u << dh.bitCount) : 0;
-    std::vector<uint8_t> info(sizeof(BITMAPINFO) + colours * 4);
-    memcpy(info.data(), &dh, sizeof dh);
-    reinterpret_cast<DibHeader*>(info.data())->size = sizeof(DibHeader);
-    memcpy(info.data() + sizeof dh, base + s.offBmiSrc + dh.size, colours * 4);
-    auto* bmi = reinterpret_cast<const BITMAPINFO*>(info.data());
-    HBITMAP bm = CreateDIBitmap(hdc_, &bmi->bmiHeader, CBM_INIT, base + s.offBitsSrc, bmi,
-                                DIB_RGB_COLORS);
+    HBITMAP bm = BitmapOfStretchRecord(r, hdc_);
     if (!bm) return;
     HDC mem = CreateCompatibleDC(hdc_);
     HGDIOBJ old = SelectObject(mem, bm);

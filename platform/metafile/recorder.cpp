@@ -3,6 +3,7 @@
 #include "platform/metafile/recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/win/gdistate.h"
@@ -40,6 +41,33 @@ EmfRecorder::EmfRecorder(const RECT* frame, std::string fileUtf8) : file_(std::m
   records_ = 1;
 }
 
+void EmfRecorder::MapThrough(const DcState* state, double unitsPerPixel) {
+  map_ = state;
+  unitsPerPixel_ = unitsPerPixel;
+}
+
+double EmfRecorder::MX(double x) const {
+  return map_ ? (MapXf(*map_, x) + map_->viewport.x) * unitsPerPixel_ : x;
+}
+double EmfRecorder::MY(double y) const {
+  return map_ ? (MapYf(*map_, y) + map_->viewport.y) * unitsPerPixel_ : y;
+}
+POINT EmfRecorder::MP(POINT p) const {
+  if (!map_) return p;
+  return {LONG(std::lround(MX(p.x))), LONG(std::lround(MY(p.y)))};
+}
+RECT EmfRecorder::MR(RECT r) const {
+  if (!map_) return r;
+  return {LONG(std::lround(MX(r.left))), LONG(std::lround(MY(r.top))),
+          LONG(std::lround(MX(r.right))), LONG(std::lround(MY(r.bottom)))};
+}
+int EmfRecorder::MW(int width) const {
+  return map_ ? MapLength(ScaleX(*map_) * unitsPerPixel_, width) : width;
+}
+int EmfRecorder::MH(int height) const {
+  return map_ ? MapLength(ScaleY(*map_) * unitsPerPixel_, height) : height;
+}
+
 template <typename T>
 T* EmfRecorder::Append(uint32_t type, size_t size) {
   size = (size + 3) & ~size_t(3);
@@ -72,6 +100,8 @@ void EmfRecorder::Value(uint32_t type, uint32_t value) {
 void EmfRecorder::Plain(uint32_t type) { Append<RecordHead>(type, sizeof(RecordHead)); }
 
 void EmfRecorder::Point(uint32_t type, POINT p, int penWidth) {
+  p = MP(p);
+  penWidth = MW(penWidth);
   Append<PointRecord>(type, sizeof(PointRecord))->point = {p.x, p.y};
   if (type == EMR_LINETO) {
     int half = std::max(penWidth, 1) / 2;
@@ -81,13 +111,15 @@ void EmfRecorder::Point(uint32_t type, POINT p, int penWidth) {
   pos_ = p;
 }
 
-void EmfRecorder::Box(uint32_t type, RECT r, int penWidth) {
+void EmfRecorder::Box(uint32_t type, RECT r, int) {
+  r = MR(r);
   Append<RectRecord>(type, sizeof(RectRecord))->box = ToRectL(r);
   r = Normal(r);
   if (r.right > r.left && r.bottom > r.top) Grow({r.left, r.top, r.right - 1, r.bottom - 1});
 }
 
 void EmfRecorder::Clip(RECT r) {
+  r = MR(r);
   Append<RectRecord>(EMR_INTERSECTCLIPRECT, sizeof(RectRecord))->box = ToRectL(r);
 }
 
@@ -124,7 +156,7 @@ void EmfRecorder::Select(HGDIOBJ handle, const GdiObject& o) {
       auto* r = Append<PenRecord>(EMR_CREATEPEN, sizeof(PenRecord));
       r->handle = slot;
       r->style = o.pen.lopnStyle;
-      r->width = {o.pen.lopnWidth.x, 0};
+      r->width = {MW(int(o.pen.lopnWidth.x)), 0};
       r->colour = o.pen.lopnColor & 0xFFFFFF;
     } else if (o.type == OBJ_BRUSH) {
       auto* r = Append<BrushRecord>(EMR_CREATEBRUSHINDIRECT, sizeof(BrushRecord));
@@ -138,8 +170,8 @@ void EmfRecorder::Select(HGDIOBJ handle, const GdiObject& o) {
       r->handle = slot;
       const LOGFONT& lf = o.font;
       LogFontW& w = r->font;
-      w.height = lf.lfHeight;
-      w.width = lf.lfWidth;
+      w.height = MH(lf.lfHeight);
+      w.width = MW(lf.lfWidth);
       w.escapement = lf.lfEscapement;
       w.orientation = lf.lfOrientation;
       w.weight = lf.lfWeight;
@@ -168,7 +200,26 @@ void EmfRecorder::Forget(HGDIOBJ handle) {
 }
 
 void EmfRecorder::Text(POINT reference, UINT options, const RECT* rect, const std::u16string& text,
-                       const std::vector<int32_t>& dx, RECT bounds) {
+                       const std::vector<int32_t>& logicalDx, RECT bounds) {
+  std::vector<int32_t> dx = logicalDx;
+  RECT mappedRect;
+  if (map_) {
+    // Advances keep their running total through the mapping, so rounding never accumulates.
+    double pos = reference.x;
+    long start = std::lround(MX(pos));
+    for (int32_t& d : dx) {
+      pos += d;
+      long end = std::lround(MX(pos));
+      d = int32_t(end - start);
+      start = end;
+    }
+    reference = MP(reference);
+    bounds = MR(bounds);
+    if (rect) {
+      mappedRect = MR(*rect);
+      rect = &mappedRect;
+    }
+  }
   size_t n = text.size();
   size_t textBytes = (n * 2 + 3) & ~size_t(3);
   size_t size = sizeof(TextRecord) + textBytes + n * 4;
@@ -190,6 +241,7 @@ void EmfRecorder::Text(POINT reference, UINT options, const RECT* rect, const st
 
 void EmfRecorder::Stretch(RECT dest, DWORD rop, const std::vector<uint8_t>& dib, int srcWidth,
                           int srcHeight, COLORREF bk) {
+  dest = MR(dest);
   auto* r = Append<StretchBltRecord>(EMR_STRETCHBLT, sizeof(StretchBltRecord) + dib.size());
   RECT n = Normal(dest);
   r->bounds = {n.left, n.top, n.right - 1, n.bottom - 1};

@@ -13,11 +13,17 @@
 namespace tarn::win {
 
 struct DeviceContext;
+struct DcState;
 struct GdiObject;
 
 class EmfRecorder {
  public:
   EmfRecorder(const RECT* frame, std::string fileUtf8);
+
+  // A printer page: what is drawn arrives in the DC's logical units and goes through the DC's
+  // mapping to its device pixels, each worth unitsPerPixel metafile units. The state belongs
+  // to the DC and outlives the recorder.
+  void MapThrough(const DcState* state, double unitsPerPixel);
 
   void Value(uint32_t type, uint32_t value);  // modes, colours, RESTOREDC levels
   void Plain(uint32_t type);                  // SAVEDC
@@ -44,6 +50,15 @@ class EmfRecorder {
   T* Append(uint32_t type, size_t size);
   void Grow(RECT r);
   uint32_t SlotFor(HGDIOBJ handle, bool* created);
+  double MX(double x) const;
+  double MY(double y) const;
+  POINT MP(POINT p) const;
+  RECT MR(RECT r) const;
+  int MW(int width) const;   // a pen width
+  int MH(int height) const;  // a font height
+
+  const DcState* map_ = nullptr;
+  double unitsPerPixel_ = 1;
 
   std::vector<uint8_t> bytes_;
   uint32_t records_ = 0;

@@ -18,4 +18,10 @@ bool EmfFramingSound(const uint8_t* data, size_t size);
 // The recorder of a recording DC is freed with the DC.
 void DiscardRecorder(HDC hdc);
 
+// A printer's pages: a recorder attached to a DC that outlives it, taking the DC's drawing
+// through its mapping (device pixels of unitsPerPixel units each); frame in 0.01 mm.
+bool AttachPageRecorder(HDC hdc, const RECT& frame, double unitsPerPixel);
+// The page recorded since the attachment, as a metafile; the DC records nothing afterwards.
+HENHMETAFILE DetachPageRecorder(HDC hdc);
+
 }  // namespace tarn::win

@@ -277,6 +277,14 @@ int failJob(DWORD code, std::string* error) {
 }  // namespace
 
 void SetSpoolerTimeout(int milliseconds) { spooler().timeoutMs = milliseconds > 0 ? milliseconds : 1; }
+int SpoolerTimeout() { return spooler().timeoutMs; }
+
+SpoolerServer CurrentSpoolerServer() { return {cupsServer(), ippPort()}; }
+
+void UseSpoolerServer(const SpoolerServer& server) {
+  cupsSetServer(server.host.c_str());
+  ippSetPort(server.port);
+}
 
 BOOL EnumPrinters(DWORD flags, const char* name, DWORD level, BYTE* buffer, DWORD size,
                   DWORD* needed, DWORD* returned) {

@@ -84,5 +84,15 @@ int SpoolPdfDocument(const char* printer, const char* title, const std::string& 
 
 // How long one question to the spooler may take (milliseconds).
 void SetSpoolerTimeout(int milliseconds);
+int SpoolerTimeout();
+
+// CUPS keeps the server it asks per thread: work on another thread asks the same server as
+// the thread that started it.
+struct SpoolerServer {
+  std::string host;
+  int port = 0;
+};
+SpoolerServer CurrentSpoolerServer();
+void UseSpoolerServer(const SpoolerServer& server);
 
 }  // namespace tarn::win

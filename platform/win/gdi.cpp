@@ -7,6 +7,7 @@
 
 #include "platform/metafile/recorder.h"
 #include "platform/metafile/store.h"
+#include "platform/print/printdc_internal.h"
 #include "platform/win/desktop.h"
 #include "platform/win/gdistate.h"
 #include "platform/win/system.h"
@@ -215,6 +216,7 @@ static void FreeDc(uintptr_t id) {
   auto it = g.dcs.find(id);
   if (it == g.dcs.end()) return;
   DeviceContext& dc = it->second;
+  if (dc.printer) ForgetPrinterDc(HandleFrom<HDC>(id));
   if (dc.recorder) DiscardRecorder(HandleFrom<HDC>(id));
   DropState(dc.st);
   for (DcState& s : dc.saved) DropState(s);
@@ -277,6 +279,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
 int GetDeviceCaps(HDC hdc, int index) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return 0;
+  if (dc->printer) return PrinterDeviceCaps(hdc, index);
   if (dc->kind == DeviceContext::Kind::Metafile) {
     // The recording reference: 2048 units per inch over 2540 mm.
     switch (index) {

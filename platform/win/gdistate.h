@@ -96,6 +96,7 @@ inline int MapLength(double scale, int v) {
 struct DeviceContext {
   enum class Kind { Window, Memory, Metafile } kind = Kind::Memory;
   EmfRecorder* recorder = nullptr;  // a metafile DC's records
+  bool printer = false;             // a printer DC (a metafile DC recording its pages)
   HWND hwnd = nullptr;
   bool wholeWindow = false;
   cairo_region_t* paintClip = nullptr;  // BeginPaint's update region, client coordinates
