@@ -159,10 +159,34 @@ uint16_t setter() {
   }
 }
 
-// Named for the classes that register a getter with a setter of their own.
+// Named halves, for the classes that register a getter with a setter of their own.
 template <auto Get>
 uint16_t numberGetter() {
   return getter<Get, NumberKind>();
+}
+template <auto Get>
+uint16_t logicalGetter() {
+  return getter<Get, LogicalKind>();
+}
+template <auto Get>
+uint16_t textGetter() {
+  return getter<Get, TextKind>();
+}
+template <auto Get>
+uint16_t objectGetter() {
+  return getter<Get, ObjectKind>();
+}
+template <auto Set>
+uint16_t numberSetter() {
+  return setter<Set, NumberKind>();
+}
+template <auto Set>
+uint16_t logicalSetter() {
+  return setter<Set, LogicalKind>();
+}
+template <auto Set>
+uint16_t textSetter() {
+  return setter<Set, TextKind>();
 }
 
 template <class Kind, auto Get, auto Set>
