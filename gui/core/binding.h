@@ -77,13 +77,45 @@ struct MemberOf<R C::*> {
 template <auto M>
 using ClassOf = typename MemberOf<decltype(M)>::type;
 
-template <class V>
-void returnNumber(V v) {
-  if constexpr (std::is_floating_point_v<V>)
-    ReturnDouble(double(v));
-  else
-    ReturnInt32(int32_t(v));
-}
+// How a property's values cross between xBase and native code, one struct per kind: whether
+// an assigned value is of the kind, the native value it gives, and how a native value returns.
+struct NumberKind {
+  static bool accepts(const Item& v) { return isNumeric(v); }
+  static double read(const Item& v) { return numberOf(v); }
+  static int32_t forSetter(double v) { return int32_t(v); }
+  template <class V>
+  static void put(V v) {
+    if constexpr (std::is_floating_point_v<V>)
+      ReturnDouble(double(v));
+    else
+      ReturnInt32(int32_t(v));
+  }
+};
+
+struct LogicalKind {
+  static bool accepts(const Item& v) { return isLogical(v); }
+  static bool read(const Item& v) { return v.v.i != 0; }
+  static bool forSetter(bool v) { return v; }
+  static void put(bool v) { ReturnLogical(v); }
+};
+
+void returnText(const std::string& text);
+void returnText(const char* text);
+
+// Setters take a std::string (1252 bytes, may hold zero bytes).
+struct TextKind {
+  static bool accepts(const Item& v) { return isString(v); }
+  static std::string read(const Item&) { return std::string(ParamText(1), ParamTextLength(1)); }
+  static const std::string& forSetter(const std::string& v) { return v; }
+  template <class V>
+  static void put(const V& v) {
+    returnText(v);
+  }
+};
+
+struct ObjectKind {
+  static void put(TObject* v) { ReturnItem(v ? v->selfOrNil() : nilItem()); }
+};
 
 // Calls a setter that answers void or a status.
 template <class C, class F, class V>
@@ -96,107 +128,72 @@ uint16_t callSetter(C* object, F setter, V value) {
   }
 }
 
+// A getter is a member function or a data member.
+template <auto Get, class Kind>
+uint16_t getter() {
+  uint16_t status = 0;
+  auto* o = Receiver<ClassOf<Get>>(&status);
+  if (!o) return status;
+  if constexpr (std::is_member_function_pointer_v<decltype(Get)>)
+    Kind::put((o->*Get)());
+  else
+    Kind::put(o->*Get);
+  return 0;
+}
+
+// The value is also the setter's result; one of another kind leaves the property unchanged.
+template <auto Set, class Kind>
+uint16_t setter() {
+  uint16_t status = 0;
+  auto* o = Receiver<ClassOf<Set>>(&status);
+  if (!o) return status;
+  Item value = *ParamItem(1);
+  ReturnItem(value);
+  if (!Kind::accepts(value)) return 0;
+  auto v = Kind::read(value);
+  if constexpr (std::is_member_function_pointer_v<decltype(Set)>)
+    return MethodResult(callSetter(o, Set, Kind::forSetter(v)));
+  else {
+    o->*Set = static_cast<std::remove_reference_t<decltype(o->*Set)>>(v);
+    return 0;
+  }
+}
+
+// Named halves, for the classes that register a getter with a setter of their own.
 template <auto Get>
 uint16_t numberGetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Get>>(&status);
-  if (!o) return status;
-  if constexpr (std::is_member_function_pointer_v<decltype(Get)>)
-    returnNumber((o->*Get)());
-  else
-    returnNumber(o->*Get);
-  return 0;
+  return getter<Get, NumberKind>();
 }
-
-template <auto Set>
-uint16_t numberSetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Set>>(&status);
-  if (!o) return status;
-  Item value = *ParamItem(1);
-  ReturnItem(value);
-  if (!isNumeric(value)) return 0;
-  if constexpr (std::is_member_function_pointer_v<decltype(Set)>)
-    return MethodResult(callSetter(o, Set, int32_t(numberOf(value))));
-  else {
-    o->*Set = static_cast<std::remove_reference_t<decltype(o->*Set)>>(numberOf(value));
-    return 0;
-  }
-}
-
 template <auto Get>
 uint16_t logicalGetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Get>>(&status);
-  if (!o) return status;
-  if constexpr (std::is_member_function_pointer_v<decltype(Get)>)
-    ReturnLogical((o->*Get)());
-  else
-    ReturnLogical(o->*Get);
-  return 0;
+  return getter<Get, LogicalKind>();
 }
-
-template <auto Set>
-uint16_t logicalSetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Set>>(&status);
-  if (!o) return status;
-  Item value = *ParamItem(1);
-  ReturnItem(value);
-  if (!isLogical(value)) return 0;
-  if constexpr (std::is_member_function_pointer_v<decltype(Set)>)
-    return MethodResult(callSetter(o, Set, value.v.i != 0));
-  else {
-    o->*Set = value.v.i != 0;
-    return 0;
-  }
-}
-
-void returnText(const std::string& text);
-void returnText(const char* text);
-
 template <auto Get>
 uint16_t textGetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Get>>(&status);
-  if (!o) return status;
-  if constexpr (std::is_member_function_pointer_v<decltype(Get)>)
-    returnText((o->*Get)());
-  else
-    returnText(o->*Get);
-  return 0;
+  return getter<Get, TextKind>();
 }
-
-// Setters take a std::string (1252 bytes, may hold zero bytes).
-template <auto Set>
-uint16_t textSetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Set>>(&status);
-  if (!o) return status;
-  Item value = *ParamItem(1);
-  ReturnItem(value);
-  if (!isString(value)) return 0;
-  std::string text(ParamText(1), ParamTextLength(1));
-  if constexpr (std::is_member_function_pointer_v<decltype(Set)>)
-    return MethodResult(callSetter(o, Set, text));
-  else {
-    o->*Set = text;
-    return 0;
-  }
-}
-
 template <auto Get>
 uint16_t objectGetter() {
-  uint16_t status = 0;
-  auto* o = Receiver<ClassOf<Get>>(&status);
-  if (!o) return status;
-  TObject* value;
-  if constexpr (std::is_member_function_pointer_v<decltype(Get)>)
-    value = (o->*Get)();
-  else
-    value = o->*Get;
-  ReturnItem(value ? value->selfOrNil() : nilItem());
-  return 0;
+  return getter<Get, ObjectKind>();
+}
+template <auto Set>
+uint16_t numberSetter() {
+  return setter<Set, NumberKind>();
+}
+template <auto Set>
+uint16_t logicalSetter() {
+  return setter<Set, LogicalKind>();
+}
+template <auto Set>
+uint16_t textSetter() {
+  return setter<Set, TextKind>();
+}
+
+template <class Kind, auto Get, auto Set>
+void addProperty(uint16_t cls, const char* name) {
+  NativeFn set = nullptr;
+  if constexpr (!std::is_null_pointer_v<decltype(Set)>) set = &setter<Set, Kind>;
+  AddNativeProperty(cls, name, &getter<Get, Kind>, set);
 }
 
 template <auto Fn>
@@ -215,26 +212,20 @@ uint16_t methodCall() {
 // wrong type leaves the property unchanged.
 template <auto Get, auto Set = nullptr>
 void NumberProperty(uint16_t cls, const char* name) {
-  NativeFn set = nullptr;
-  if constexpr (!std::is_null_pointer_v<decltype(Set)>) set = &detail::numberSetter<Set>;
-  AddNativeProperty(cls, name, &detail::numberGetter<Get>, set);
+  detail::addProperty<detail::NumberKind, Get, Set>(cls, name);
 }
 template <auto Get, auto Set = nullptr>
 void LogicalProperty(uint16_t cls, const char* name) {
-  NativeFn set = nullptr;
-  if constexpr (!std::is_null_pointer_v<decltype(Set)>) set = &detail::logicalSetter<Set>;
-  AddNativeProperty(cls, name, &detail::logicalGetter<Get>, set);
+  detail::addProperty<detail::LogicalKind, Get, Set>(cls, name);
 }
 template <auto Get, auto Set = nullptr>
 void TextProperty(uint16_t cls, const char* name) {
-  NativeFn set = nullptr;
-  if constexpr (!std::is_null_pointer_v<decltype(Set)>) set = &detail::textSetter<Set>;
-  AddNativeProperty(cls, name, &detail::textGetter<Get>, set);
+  detail::addProperty<detail::TextKind, Get, Set>(cls, name);
 }
 // Read-only object property (the getter answers a TObject* or null).
 template <auto Get>
 void ObjectProperty(uint16_t cls, const char* name) {
-  AddNativeProperty(cls, name, &detail::objectGetter<Get>, nullptr);
+  detail::addProperty<detail::ObjectKind, Get, nullptr>(cls, name);
 }
 // A method with no native arguments: uint16_t T::fn() reads its parameters and leaves its
 // result in the ReturnSlot (NIL unless it sets one); it answers its status.
