@@ -76,7 +76,7 @@ Item build(int controls, int width, int height) {
   PushInt32(controls);
   PushInt32(width);
   PushInt32(height);
-  callFromNative(3);
+  CallFromNative(3);
   return *returnSlot();
 }
 

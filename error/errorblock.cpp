@@ -13,8 +13,8 @@ const Item* currentErrorBlock() {
 
 void setErrorBlock(const Item* block) {
   ErrorSystem& es = errorSystem();
-  if (es.currentErrorBlock) releaseHolder(es.currentErrorBlock);
-  es.currentErrorBlock = block && isBlock(*block) ? newHolder(block) : nullptr;
+  if (es.currentErrorBlock) ReleaseHolder(es.currentErrorBlock);
+  es.currentErrorBlock = block && isBlock(*block) ? NewHolder(block) : nullptr;
 }
 
 namespace {

@@ -23,7 +23,7 @@ Item newErrorObject(const ErrorInfo& info, const Item* args, uint16_t count) {
   uint16_t handle = errorClassHandle();
   Item object = newArray(ERROR_ITEM_COUNT);
   SetObjectClass(&object, handle);
-  Item* held = newHolder(&object);
+  Item* held = NewHolder(&object);
 
   uint8_t packed[kPackedErrorInfoSize];
   packErrorInfo(info, packed);
@@ -40,7 +40,7 @@ Item newErrorObject(const ErrorInfo& info, const Item* args, uint16_t count) {
     arraySet(*held, ERROR_ITEM_ARGS, list);
   }
   Item result = *held;
-  releaseHolder(held);
+  ReleaseHolder(held);
   *returnSlot() = result;
   return result;
 }

@@ -73,15 +73,15 @@ uint16_t RaiseError(const ErrorInfo* info, const Item* args, uint16_t count) {
   if (!copy.description && copy.genCode > 0) copy.description = ErrorText(copy.genCode);
 
   Item object = newErrorObject(copy, args, count);
-  Item* held = newHolder(&object);
+  Item* held = NewHolder(&object);
   const Item* block = currentErrorBlock();
   if (!block) {
-    releaseHolder(held);
+    ReleaseHolder(held);
     noErrorBlock();
   }
   es.inErrorBlock = true;
   uint16_t status = EvalBlock1(block, held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   es.inErrorBlock = false;
   return status == 0 ? 0 : STATUS_UNWIND;
 }

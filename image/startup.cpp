@@ -83,7 +83,7 @@ uint16_t callWithArguments(Symbol* sym) {
     PushText(process.argv[i]);
     ++argc;
   }
-  return callFromNative(argc);
+  return CallFromNative(argc);
 }
 
 bool named(Symbol* s, const char* name) { return std::strcmp(s->name, name) == 0; }
@@ -124,7 +124,7 @@ void runExitProcedures() {
   for (size_t i = 0; i < list.count; ++i) {
     PushSymbol(list.items[i]);
     PushNil();
-    callFromNative(0);
+    CallFromNative(0);
   }
   procListFree(list);
 }
@@ -202,7 +202,7 @@ uint16_t runProcedure(const char* name) {
   if (!sym) return STATUS_UNWIND;
   PushSymbol(sym);
   PushNil();
-  return callFromNative(0);
+  return CallFromNative(0);
 }
 
 void runtimeStop() {

@@ -27,7 +27,7 @@ bool growClassTable(ObjectSystem& os) {
 
 Item* newHeldArray() {
   Item array = newArray(0);
-  return newHolder(&array);
+  return NewHolder(&array);
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ void FreeClasses() {
       sharedTemplate |= os.classes[j]->instanceTemplate == cls->instanceTemplate;
       sharedVars |= os.classes[j]->classVars == cls->classVars;
     }
-    if (cls->instanceTemplate && !sharedTemplate) releaseHolder(cls->instanceTemplate);
-    if (cls->classVars && !sharedVars) releaseHolder(cls->classVars);
+    if (cls->instanceTemplate && !sharedTemplate) ReleaseHolder(cls->instanceTemplate);
+    if (cls->classVars && !sharedVars) ReleaseHolder(cls->classVars);
     release(cls->methods);
   }
   for (uint16_t i = 0; i < os.count; ++i) release(os.classes[i]);

@@ -50,16 +50,16 @@ void copyElements(const Item& source, const Item& dest, CopyMap& map) {
 }  // namespace
 
 Item deepCopyArray(const Item& source) {
-  Item* held = newHolder(&source);
+  Item* held = NewHolder(&source);
   Item copy = newArray(arrayLength(source));
   copy.v.gc->classHandle = source.v.gc ? source.v.gc->classHandle : 0;
-  Item* result = newHolder(&copy);
+  Item* result = NewHolder(&copy);
   CopyMap map;
   if (source.v.gc) map.emplace_back(source.v.gc, copy.v.gc);
   copyElements(*held, copy, map);
   Item out = *result;
-  releaseHolder(result);
-  releaseHolder(held);
+  ReleaseHolder(result);
+  ReleaseHolder(held);
   *returnSlot() = out;
   return out;
 }
@@ -86,9 +86,9 @@ Item newInstance(uint16_t handle) {
   if (cls->nativeConstructor) {
     instance.v.gc->nativePtr = native;
     if (cls->rebindHook) {
-      Item* held = newHolder(&instance);
+      Item* held = NewHolder(&instance);
       cls->rebindHook(held, native);
-      releaseHolder(held);
+      ReleaseHolder(held);
     }
   }
   *returnSlot() = instance;

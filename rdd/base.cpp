@@ -56,7 +56,7 @@ uint16_t fieldCount(WorkArea* a, uint16_t* out) { *out = a->fieldCount; return 0
 uint16_t structSize(WorkArea*, uint16_t* out) { *out = 112; return 0; }
 
 uint16_t newArea(WorkArea* a) {
-  a->result = newHolder(nullptr);
+  a->result = NewHolder(nullptr);
   return 0;
 }
 
@@ -205,7 +205,7 @@ uint16_t openOrCreate(WorkArea* a, const OpenInfo* info) {
 
 void freeScopeItems(Item** items, int n) {
   for (int i = 0; i < n; ++i) {
-    if (items[i]) releaseHolder(items[i]);
+    if (items[i]) ReleaseHolder(items[i]);
     items[i] = nullptr;
   }
 }
@@ -222,8 +222,8 @@ uint16_t clearLocate(WorkArea* a) {
 }
 
 void freeNode(RelationInfo* n) {
-  if (n->keyBlock) releaseHolder(n->keyBlock);
-  if (n->keyText) releaseHolder(n->keyText);
+  if (n->keyBlock) ReleaseHolder(n->keyBlock);
+  if (n->keyText) ReleaseHolder(n->keyText);
   delete n;
 }
 
@@ -279,7 +279,7 @@ uint16_t close(WorkArea* a) {
 uint16_t release(WorkArea* a) {
   delete[] a->fields;
   a->fields = nullptr;
-  if (a->result) releaseHolder(a->result);
+  if (a->result) ReleaseHolder(a->result);
   a->result = nullptr;
   if (a->areaNumber && areaAt(a->areaNumber) == a) setAreaEntry(a->areaNumber, nullptr);
   const RddFunctionTable* t = a->functions;
@@ -327,8 +327,8 @@ uint16_t skip(WorkArea* a, int32_t n) {
 
 uint16_t setFilter(WorkArea* a, const FilterInfo* info) {
   SELF(a, clearFilter);
-  if (info->block && !isNil(*info->block)) a->filterBlock = newHolder(info->block);
-  if (info->text && !isNil(*info->text)) a->filterText = newHolder(info->text);
+  if (info->block && !isNil(*info->block)) a->filterBlock = NewHolder(info->block);
+  if (info->text && !isNil(*info->text)) a->filterText = NewHolder(info->text);
   return 0;
 }
 
@@ -342,7 +342,7 @@ uint16_t setLocate(WorkArea* a, const ScopeInfo* s) {
   const Item* members[7] = {s->forBlock, s->forText, s->whileBlock, s->whileText,
                             s->next,     s->recordId, s->rest};
   for (int i = 0; i < 7; ++i) {
-    if (members[i] && !isNil(*members[i])) a->locate[i] = newHolder(members[i]);
+    if (members[i] && !isNil(*members[i])) a->locate[i] = NewHolder(members[i]);
   }
   return 0;
 }
@@ -495,8 +495,8 @@ uint16_t recordInfo(WorkArea* a, const Item* id, uint16_t what, Item* out) {
 // --- relations ---------------------------------------------------------------------
 uint16_t setRelation(WorkArea* a, const RelationInfo* info) {
   RelationInfo* n = new RelationInfo;
-  n->keyBlock = newHolder(info->keyBlock);
-  n->keyText = info->keyText ? newHolder(info->keyText) : nullptr;
+  n->keyBlock = NewHolder(info->keyBlock);
+  n->keyText = info->keyText ? NewHolder(info->keyText) : nullptr;
   n->parent = a;
   n->child = info->child;
   RelationInfo** link = &a->relations;

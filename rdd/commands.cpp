@@ -590,10 +590,10 @@ extern Item* pendingEvents[8];
 namespace {
 uint16_t DbSetEventBlocks() {
   for (int i = 0; i < 8; ++i) {
-    if (pendingEvents[i]) releaseHolder(pendingEvents[i]);
+    if (pendingEvents[i]) ReleaseHolder(pendingEvents[i]);
     pendingEvents[i] = nullptr;
     const Item* b = param(i + 1);
-    if (b && isBlock(*b)) pendingEvents[i] = newHolder(b);
+    if (b && isBlock(*b)) pendingEvents[i] = NewHolder(b);
   }
   ReturnNil();
   return 0;

@@ -58,16 +58,16 @@ Item doubleWithDecimals(double x, int decimals) {
 template <typename Build>
 void storeKeepingReturn(int n, int i, Build build) {
   if (n < 1 || n > vm.paramCount) return;
-  Item* held = newHolder(returnSlot());
+  Item* held = NewHolder(returnSlot());
   build();
   StoreTop(n, i);
   *returnSlot() = *held;
-  releaseHolder(held);
+  ReleaseHolder(held);
 }
 
 Item* holderWith(Item* holder, const Item& value) {
-  releaseHolder(holder);
-  return newHolder(&value);
+  ReleaseHolder(holder);
+  return NewHolder(&value);
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ void PushRef(Item* slot) { push(referenceTo(slot)); }
 void PushItem(const Item& item) { push(item); }
 
 // --- calling back ------------------------------------------------------------------
-uint16_t callFromNative(uint16_t argc) { return callSequence(CallKind::Do, argc); }
+uint16_t CallFromNative(uint16_t argc) { return callSequence(CallKind::Do, argc); }
 
 uint16_t sendFromNative(uint16_t argc) {
   uint16_t status = callSequence(CallKind::Send, argc);
@@ -268,22 +268,22 @@ uint16_t EvalBlock1(const Item* block, const Item* arg) {
 }
 
 // --- held items ------------------------------------------------------------------------
-Item* ItemNew(const Item* item) { return newHolder(item); }
+Item* ItemNew(const Item* item) { return NewHolder(item); }
 
 Item* ItemParam(int n) {
   Item* raw = (n >= 0 && n <= vm.paramCount) ? rawParam(n) : nullptr;
-  return newHolder(raw);
+  return NewHolder(raw);
 }
 
 void ItemReturn(const Item* item) {
   if (item) storeDirect(returnSlot(), *item);
 }
 
-void ItemRelease(Item* holder) { releaseHolder(holder); }
+void ItemRelease(Item* holder) { ReleaseHolder(holder); }
 
 int ItemFree(Item* holder) {
   if (!holder) return 0;
-  releaseHolder(holder);
+  ReleaseHolder(holder);
   return 1;
 }
 
@@ -310,21 +310,21 @@ Item* ItemPutText(Item* holder, const char* cstring) {
 }
 Item* ItemPutTextLen(Item* holder, const char* chars, uint32_t len) {
   // the old holder may own the characters: release it only after the copy
-  Item* fresh = newHolder(nullptr);
+  Item* fresh = NewHolder(nullptr);
   *fresh = makeString(chars ? chars : "", chars ? len : 0);
   *returnSlot() = nilItem();
-  releaseHolder(holder);
+  ReleaseHolder(holder);
   return fresh;
 }
 Item* ItemArrayNew(uint32_t n) {
-  Item* fresh = newHolder(nullptr);
+  Item* fresh = NewHolder(nullptr);
   *fresh = newArray(n);
   *returnSlot() = nilItem();
   return fresh;
 }
 Item* ItemArrayGet(const Item* array, uint32_t i) {
   Item* e = array ? arrayElement(*array, i) : nullptr;
-  return newHolder(e);
+  return NewHolder(e);
 }
 const Item* ItemArrayPut(const Item* array, uint32_t i, const Item* item) {
   if (array && item) arraySet(*array, i, *item);
@@ -387,18 +387,18 @@ uint16_t ItemType(const Item* item) {
 void EvalNew(EvalRecord* record, const Item* item) {
   std::memset(record, 0, sizeof *record);
   if (!item || !(item->type == ITEM_BLOCK || (item->type & ITEM_STRING))) return;
-  record->item = newHolder(item);
+  record->item = NewHolder(item);
   record->itemType = ItemType(item);
 }
 
 int EvalPutParam(EvalRecord* record, const Item* item) {
   if (record->argc >= 9) return 0;
-  record->args[record->argc++] = newHolder(item);
+  record->args[record->argc++] = NewHolder(item);
   return 1;
 }
 
 Item* EvalLaunch(EvalRecord* record) {
-  if (!record->item) return newHolder(nullptr);
+  if (!record->item) return NewHolder(nullptr);
   uint16_t status;
   if (record->item->type == ITEM_BLOCK) {
     PushSymbol(evalSymbol());
@@ -409,14 +409,14 @@ Item* EvalLaunch(EvalRecord* record) {
     PushSymbol(findOrCreate(stringChars(*record->item)));
     pushNil();
     for (uint16_t i = 0; i < record->argc; ++i) push(*record->args[i]);
-    status = callFromNative(record->argc);
+    status = CallFromNative(record->argc);
   }
-  return newHolder(status == 0 ? returnSlot() : nullptr);
+  return NewHolder(status == 0 ? returnSlot() : nullptr);
 }
 
 void EvalRelease(EvalRecord* record) {
-  releaseHolder(record->item);
-  for (uint16_t i = 0; i < record->argc; ++i) releaseHolder(record->args[i]);
+  ReleaseHolder(record->item);
+  for (uint16_t i = 0; i < record->argc; ++i) ReleaseHolder(record->args[i]);
   std::memset(record, 0, sizeof *record);
 }
 

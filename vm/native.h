@@ -85,7 +85,7 @@ void PushItem(const Item& item);
 
 // --- calling back into xBase --------------------------------------------------------
 // After PushSymbol(fn), PushNil() and argc pushes: runs fn; result in the ReturnSlot.
-uint16_t callFromNative(uint16_t argc);
+uint16_t CallFromNative(uint16_t argc);
 // After PushSymbol(message), the receiver and argc pushes.
 uint16_t sendFromNative(uint16_t argc);
 // After PushSymbol(EVAL), the block and argc pushes.
@@ -94,8 +94,8 @@ uint16_t EvalBlock0(const Item* block);
 uint16_t EvalBlock1(const Item* block, const Item* arg);
 
 // --- keeping values alive ---------------------------------------------------------------
-Item* newHolder(const Item* item = nullptr);
-void releaseHolder(Item* holder);
+Item* NewHolder(const Item* item = nullptr);
+void ReleaseHolder(Item* holder);
 
 // --- held-item helpers -------------------------------------------------------------
 Item* ItemNew(const Item* item);

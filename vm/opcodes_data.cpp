@@ -62,12 +62,12 @@ HandlerResult withObject() {
   uint8_t mode = readU8();
   if (mode == WITH_OBJECT_OPEN) {
     if (with.count >= kWithLevels) fatalError(667);
-    with.holders[with.count++] = newHolder(nullptr);
+    with.holders[with.count++] = NewHolder(nullptr);
   } else if (mode == WITH_OBJECT_SET) {
     Item v = pop();
     if (with.count) *with.holders[with.count - 1] = v;
   } else if (with.count) {
-    releaseHolder(with.holders[--with.count]);
+    ReleaseHolder(with.holders[--with.count]);
   }
   return 0;
 }
@@ -76,7 +76,7 @@ HandlerResult withObject() {
 void withObjectSequence(SequenceEvent event, uintptr_t* argument) {
   if (event == SequenceEvent::Begin) *argument = uintptr_t(with.count);
   if (event != SequenceEvent::Recover) return;
-  while (with.count > int(*argument)) releaseHolder(with.holders[--with.count]);
+  while (with.count > int(*argument)) ReleaseHolder(with.holders[--with.count]);
 }
 
 HandlerResult pushWithObject() {

@@ -50,7 +50,7 @@ Item* reserveStatics(uint32_t n) {
 }
 
 // The StaticArea's Items above the cursor are in use; the cursor Item itself is free.
-Item* newHolder(const Item* item) {
+Item* NewHolder(const Item* item) {
   Item* slot = staticArea.freeHolders;
   if (slot) {
     staticArea.freeHolders = static_cast<Item*>(slot->v.p);
@@ -62,7 +62,7 @@ Item* newHolder(const Item* item) {
   return slot;
 }
 
-void releaseHolder(Item* holder) {
+void ReleaseHolder(Item* holder) {
   if (!holder) return;
   if (holder == staticArea.cursor + 1) {
     holder->type = ITEM_NIL;

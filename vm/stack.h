@@ -84,8 +84,8 @@ inline void storeThrough(Item* target, const Item& value) { storeDirect(derefere
 // A reference to a slot, or the reference the slot already holds.
 Item referenceTo(Item* slot);
 
-Item* newHolder(const Item* item);
-void releaseHolder(Item* holder);
+Item* NewHolder(const Item* item);
+void ReleaseHolder(Item* holder);
 // Reserve n Items below the StaticArea cursor; answers the lowest.
 Item* reserveStatics(uint32_t n);
 

@@ -237,11 +237,11 @@ LRESULT TComboBox::WMKeyDown(WPARAM wParam, LPARAM lParam) {
 
 uint16_t TComboBox::itemsGetter() {
   Item array = newArray(uint32_t(items_.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < items_.size(); ++i)
     arraySetText(*held, uint32_t(i + 1), items_[i].data(), uint32_t(items_[i].size()));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 
@@ -254,10 +254,10 @@ uint16_t TComboBox::itemsSetter() {
     if (!isString(e)) return RaiseGuiError(GUI_ERROR_ARGUMENT);
     texts.emplace_back(CharacterBytes(e));
   }
-  Item* held = newHolder(&value);
+  Item* held = NewHolder(&value);
   SetItems(std::move(texts));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -247,11 +247,11 @@ LRESULT TExplorerBar::WMSetCursor(WPARAM wParam, LPARAM lParam) {
 
 uint16_t TExplorerBar::sheetsGetter() {
   Item array = newArray(uint32_t(captions_.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < captions_.size(); ++i)
     arraySetText(*held, uint32_t(i + 1), captions_[i].data(), uint32_t(captions_[i].size()));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 
@@ -264,20 +264,20 @@ uint16_t TExplorerBar::sheetsSetter() {
     if (!isString(e)) return RaiseGuiError(GUI_ERROR_ARGUMENT);
     captions.emplace_back(CharacterBytes(e));
   }
-  Item* held = newHolder(&value);
+  Item* held = NewHolder(&value);
   SetSheets(captions);
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 
 uint16_t TExplorerBar::pagesGetter() {
   Item array = newArray(uint32_t(sheets_.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < sheets_.size(); ++i)
     arraySet(*held, uint32_t(i + 1), sheets_[i]->selfOrNil());
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

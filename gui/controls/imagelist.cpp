@@ -92,14 +92,14 @@ uint16_t TImageList::handleGetter() {
 
 uint16_t TImageList::imagesGetter() {
   Item array = newArray(uint32_t(sources_.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < sources_.size(); ++i) {
     const Source& s = sources_[i];
     if (s.isText) arraySetText(*held, uint32_t(i + 1), s.text.data(), uint32_t(s.text.size()));
     else arraySet(*held, uint32_t(i + 1), intItem(s.number));
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -181,11 +181,11 @@ LRESULT TMemo::WMEraseBkgnd(WPARAM wParam, LPARAM lParam) {
 
 uint16_t TMemo::linesGetter() {
   Item array = newArray(uint32_t(lines_.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < lines_.size(); ++i)
     arraySetText(*held, uint32_t(i + 1), lines_[i].data(), uint32_t(lines_[i].size()));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 
@@ -198,10 +198,10 @@ uint16_t TMemo::linesSetter() {
     if (!isString(e)) return RaiseGuiError(GUI_ERROR_ARGUMENT);
     lines.emplace_back(CharacterBytes(e));
   }
-  Item* held = newHolder(&value);
+  Item* held = NewHolder(&value);
   SetLines(std::move(lines));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -517,11 +517,11 @@ uint16_t TApplication::cmdLine() {
     args.push_back(a);
   }
   Item array = newArray(uint32_t(args.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < args.size(); ++i)
     arraySetText(*held, uint32_t(i + 1), args[i].data(), uint32_t(args[i].size()));
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

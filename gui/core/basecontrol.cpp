@@ -65,7 +65,7 @@ void TBaseControl::Destroy() {
   if (TObject* c = cursorObject_.get()) c->Free();
   if (parent) parent->removeControl(this);
   parent = nullptr;
-  if (cargo) releaseHolder(cargo);
+  if (cargo) ReleaseHolder(cargo);
   cargo = nullptr;
   for (Event* e : {&onClick, &onDblClick, &onMouseEnter, &onMouseLeave, &onMouseDown,
                    &onMouseMove, &onMouseUp, &onMouseWheel, &onMove, &onResize})
@@ -240,8 +240,8 @@ uint16_t TBaseControl::cargoGet() {
 
 uint16_t TBaseControl::cargoSet() {
   Item value = *ParamItem(1);
-  if (cargo) releaseHolder(cargo);
-  cargo = isNil(value) ? nullptr : newHolder(&value);
+  if (cargo) ReleaseHolder(cargo);
+  cargo = isNil(value) ? nullptr : NewHolder(&value);
   ReturnItem(value);
   return 0;
 }

@@ -147,21 +147,21 @@ void TObject::RegisterMethods(uint16_t cls) {
 bool Event::set(const Item& value) {
   if (!isNil(value) && !isBlock(value)) return false;
   clear();
-  if (isBlock(value)) holder_ = newHolder(&value);
+  if (isBlock(value)) holder_ = NewHolder(&value);
   return true;
 }
 
 void Event::clear() {
   if (!holder_) return;
-  releaseHolder(holder_);
+  ReleaseHolder(holder_);
   holder_ = nullptr;
 }
 
 Item Event::value() const { return holder_ ? *holder_ : nilItem(); }
 
 // Only numbers and logicals are passed by reference, so the initial copy holds no storage.
-RefArg::RefArg(const Item& initial) : holder_(newHolder(&initial)), initial_(initial) {}
-RefArg::~RefArg() { releaseHolder(holder_); }
+RefArg::RefArg(const Item& initial) : holder_(NewHolder(&initial)), initial_(initial) {}
+RefArg::~RefArg() { ReleaseHolder(holder_); }
 
 int32_t RefArg::number() const {
   const Item& v = isNumeric(*holder_) ? *holder_ : initial_;

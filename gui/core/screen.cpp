@@ -66,10 +66,10 @@ int32_t TScreen::clientHeight() {
 uint16_t TScreen::formsGetter() {
   int32_t n = formCount();
   Item array = newArray(uint32_t(n));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (int32_t i = 0; i < n; ++i) arraySet(*held, uint32_t(i + 1), formAt(i)->selfOrNil());
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -52,13 +52,13 @@ TTextList* Families(bool trueTypeOnly) {
 uint16_t ReturnTexts(const TTextList* list) {
   int32_t n = list ? list->count() : 0;
   Item array = newArray(uint32_t(n));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (int32_t i = 0; i < n; i++) {
     const char* text = list->text(i);
     arraySetText(*held, uint32_t(i + 1), text, uint32_t(strlen(text)));
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -59,7 +59,7 @@ void TObject::bindSelf(const Item& instance) {
       self_->v.gc->nativePtr = nullptr;
     storeDirect(self_, instance);
   } else {
-    self_ = newHolder(&instance);
+    self_ = NewHolder(&instance);
   }
   self_->pinned = 0;
   if (isArray(*self_) && self_->v.gc) self_->v.gc->nativePtr = this;
@@ -69,7 +69,7 @@ void TObject::releaseSelf() {
   if (!self_) return;
   if (isArray(*self_) && self_->v.gc && self_->v.gc->nativePtr == this)
     self_->v.gc->nativePtr = nullptr;
-  releaseHolder(self_);
+  ReleaseHolder(self_);
   self_ = nullptr;
 }
 

@@ -505,11 +505,11 @@ uint16_t TWinControl::handleGetter() {
 uint16_t TWinControl::controlsGetter() {
   int32_t n = controls_ ? controls_->count() : 0;
   Item array = newArray(uint32_t(n));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (int32_t i = 0; i < n; ++i)
     arraySet(*held, uint32_t(i + 1), static_cast<TObject*>(controls_->at(i))->selfOrNil());
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

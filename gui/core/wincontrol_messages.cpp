@@ -517,7 +517,7 @@ LRESULT TWinControl::WMDropFiles(WPARAM wParam, LPARAM lParam) {
     DragQueryPoint(drop, &pt);
     UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
     Item files = newArray(count);
-    Item* held = newHolder(&files);
+    Item* held = NewHolder(&files);
     for (UINT i = 0; i < count; ++i) {
       // ask for the length first: paths are not cut at 260 characters
       UINT n = DragQueryFile(drop, i, nullptr, 0);
@@ -527,7 +527,7 @@ LRESULT TWinControl::WMDropFiles(WPARAM wParam, LPARAM lParam) {
       arraySetText(*held, i + 1, name.data(), uint32_t(name.size()));
     }
     EventCall(onDragDrop, this).number(pt.x).number(pt.y).arg(*held).run();
-    releaseHolder(held);
+    ReleaseHolder(held);
   }
   DragFinish(drop);
   return 0;

@@ -71,17 +71,17 @@ bool TOpenDialog::Execute() {
 
 uint16_t TOpenDialog::filterGetter() {
   Item array = newArray(uint32_t(filters.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < filters.size(); ++i) {
     Item pair = newArray(2);
-    Item* p = newHolder(&pair);
+    Item* p = NewHolder(&pair);
     arraySetText(*p, 1, filters[i].first.data(), uint32_t(filters[i].first.size()));
     arraySetText(*p, 2, filters[i].second.data(), uint32_t(filters[i].second.size()));
     arraySet(*held, uint32_t(i + 1), *p);
-    releaseHolder(p);
+    ReleaseHolder(p);
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -114,12 +114,12 @@ bool NumbersParam(int n, int count, double* out) {
 
 void ReturnNames(const std::vector<std::string>& names) {
   Item array = newArray(uint32_t(names.size()));
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (size_t i = 0; i < names.size(); i++) {
     arraySetText(*held, uint32_t(i + 1), names[i].data(), uint32_t(names[i].size()));
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
 }
 
 std::string RTrim(std::string s) {
@@ -697,14 +697,14 @@ uint16_t TPrinter::millimeterToPrinterMethod() {
   Item* p = ParamItem(1);
   uint32_t n = p && isArray(*p) ? arrayLength(*p) : 0;
   Item array = newArray(n);
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (uint32_t i = 1; i <= n; i++) {
     Item* e = arrayElement(*ParamItem(1), i);
     double mm = e && isNumeric(*e) ? numberOf(*e) : 0;
     arraySet(*held, i, intItem(i % 2 ? xUnits(mm) : yUnits(mm)));
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 
@@ -712,7 +712,7 @@ uint16_t TPrinter::printerToMillimeterMethod() {
   Item* p = ParamItem(1);
   uint32_t n = p && isArray(*p) ? arrayLength(*p) : 0;
   Item array = newArray(n);
-  Item* held = newHolder(&array);
+  Item* held = NewHolder(&array);
   for (uint32_t i = 1; i <= n; i++) {
     Item* e = arrayElement(*ParamItem(1), i);
     double units = e && isNumeric(*e) ? numberOf(*e) : 0;
@@ -721,7 +721,7 @@ uint16_t TPrinter::printerToMillimeterMethod() {
     arraySet(*held, i, doubleItem(mm, 10, 2));
   }
   ReturnItem(*held);
-  releaseHolder(held);
+  ReleaseHolder(held);
   return 0;
 }
 

@@ -110,10 +110,10 @@ uint16_t SetKey() {
   if (ParamCount() < 2) return STATUS_OK;
   const Item* action = ParamItem(2);
   if (it != in.keyBlocks.end()) {
-    releaseHolder(it->second);
+    ReleaseHolder(it->second);
     in.keyBlocks.erase(it);
   }
-  if (action && ItemType(action) == ITEM_BLOCK) in.keyBlocks[key] = newHolder(action);
+  if (action && ItemType(action) == ITEM_BLOCK) in.keyBlocks[key] = NewHolder(action);
   return STATUS_OK;
 }
 

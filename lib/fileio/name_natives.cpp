@@ -122,14 +122,14 @@ uint16_t Directory() {
     }
   }
   Item list = newArray(uint32_t(chosen.size()));
-  Item* keep = newHolder(&list);
+  Item* keep = NewHolder(&list);
   for (size_t i = 0; i < chosen.size(); ++i) {
     Item row = newArray(5);
     arraySet(list, uint32_t(i + 1), row);
     fillRow(row, chosen[i]);
   }
   ReturnItem(list);
-  releaseHolder(keep);
+  ReleaseHolder(keep);
   return STATUS_OK;
 }
 

@@ -199,7 +199,7 @@ uint16_t Acopy() {
 // cyclic in the copy); objects are shared, not copied.
 Item cloneArray(const Item& source) {
   Item top = newArray(arrayLength(source));
-  Item* keep = newHolder(&top);
+  Item* keep = NewHolder(&top);
   std::unordered_map<GcBlock*, Item> copies{{source.v.gc, top}};
   std::vector<std::pair<Item, Item>> pending{{source, top}};
   while (!pending.empty()) {
@@ -222,7 +222,7 @@ Item cloneArray(const Item& source) {
       *arrayElement(to, i) = e;  // reachable from top before the next allocation
     }
   }
-  releaseHolder(keep);
+  ReleaseHolder(keep);
   return top;
 }
 
@@ -235,7 +235,7 @@ uint16_t Aclone() {
 uint16_t sortByBlock(const Item& a, Range r, const Item& block) {
   uint32_t count = r.last - r.first + 1;
   Item snapshot = newArray(count);
-  Item* keep = newHolder(&snapshot);
+  Item* keep = NewHolder(&snapshot);
   for (uint32_t k = 0; k < count; ++k) *arrayElement(snapshot, k + 1) = *arrayElement(a, r.first + k);
   std::vector<uint32_t> order(count);
   for (uint32_t k = 0; k < count; ++k) order[k] = k;
@@ -249,7 +249,7 @@ uint16_t sortByBlock(const Item& a, Range r, const Item& block) {
     for (uint32_t k = 0; k < count && r.first + k <= arrayLength(a); ++k)
       arraySet(a, r.first + k, *arrayElement(snapshot, order[k] + 1));
   }
-  releaseHolder(keep);
+  ReleaseHolder(keep);
   return status;
 }
 

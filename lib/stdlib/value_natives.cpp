@@ -62,7 +62,7 @@ uint16_t Do() {
   PushSymbol(findOrCreate(name.c_str()));
   PushNil();
   pushArgumentsFrom(2);
-  return callFromNative(argumentsFrom(2));
+  return CallFromNative(argumentsFrom(2));
 }
 
 }  // namespace

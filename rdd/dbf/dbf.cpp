@@ -552,7 +552,7 @@ WorkArea* newRecord() { return new DbfArea; }
 
 void freeEvents(DbfArea* a) {
   for (Item*& e : a->events) {
-    if (e) releaseHolder(e);
+    if (e) ReleaseHolder(e);
     e = nullptr;
   }
 }

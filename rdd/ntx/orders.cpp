@@ -56,8 +56,8 @@ struct Condition {
 Condition condition;
 
 void clearCondition() {
-  if (condition.forBlock) releaseHolder(condition.forBlock);
-  if (condition.evalBlock) releaseHolder(condition.evalBlock);
+  if (condition.forBlock) ReleaseHolder(condition.forBlock);
+  if (condition.evalBlock) ReleaseHolder(condition.evalBlock);
   condition = Condition{};
 }
 
@@ -210,7 +210,7 @@ void unlockIndex(Order& o, bool updated) {
 void freeOrder(Order* o) {
   if (o->file != kNoFile) CloseFile(o->file);
   for (Item* h : {o->keyBlock, o->forBlock, o->topScope, o->bottomScope}) {
-    if (h) releaseHolder(h);
+    if (h) ReleaseHolder(h);
   }
   delete o;
 }
@@ -294,7 +294,7 @@ bool safeExpression(const std::string& text) {
 
 bool compileInto(DbfArea* a, const std::string& text, Item** holder) {
   if (SELF(a, compile, text.c_str()) != 0 || !isBlock(*a->result)) return false;
-  *holder = newHolder(a->result);
+  *holder = NewHolder(a->result);
   return true;
 }
 
@@ -531,7 +531,7 @@ uint16_t orderCreate(WorkArea* w, const OrderCreateInfo* info) {
   if (info->keyText && isString(*info->keyText))
     o->keyText.assign(stringChars(*info->keyText), std::min<uint32_t>(stringLength(*info->keyText), 256));
   if (info->keyBlock && isBlock(*info->keyBlock)) {
-    o->keyBlock = newHolder(info->keyBlock);
+    o->keyBlock = NewHolder(info->keyBlock);
   } else if (o->keyText.empty() || !compileInto(a, o->keyText, &o->keyBlock)) {
     freeOrder(o);
     clearCondition();
@@ -539,7 +539,7 @@ uint16_t orderCreate(WorkArea* w, const OrderCreateInfo* info) {
   }
   if (condition.active) {
     o->forText = condition.forText.substr(0, 256);
-    if (condition.forBlock) o->forBlock = newHolder(condition.forBlock);
+    if (condition.forBlock) o->forBlock = NewHolder(condition.forBlock);
     else if (!o->forText.empty() && !compileInto(a, o->forText, &o->forBlock)) {
       freeOrder(o);
       clearCondition();
@@ -673,8 +673,8 @@ uint16_t orderCondition(WorkArea*) {
   auto isTrue = [](const Item* it) { return it && isLogical(*it) && it->v.i; };
   auto count = [](const Item* it) { return it && isNumeric(*it) ? std::max(0.0, numberOf(*it)) : -1.0; };
   if (forText && isString(*forText)) condition.forText.assign(stringChars(*forText), stringLength(*forText));
-  if (forBlock && isBlock(*forBlock)) condition.forBlock = newHolder(forBlock);
-  if (evalBlock && isBlock(*evalBlock)) condition.evalBlock = newHolder(evalBlock);
+  if (forBlock && isBlock(*forBlock)) condition.forBlock = NewHolder(forBlock);
+  if (evalBlock && isBlock(*evalBlock)) condition.evalBlock = NewHolder(evalBlock);
   condition.every = every && isNumeric(*every) ? int32_t(std::max(0.0, numberOf(*every))) : 0;
   condition.descend = isTrue(descend);
   condition.active = !condition.forText.empty() || condition.forBlock || isTrue(all) || condition.evalBlock ||
@@ -1032,9 +1032,9 @@ uint16_t orderInfo(WorkArea* w, uint16_t what, OrderInfo* info) {
       Item*& scope = (what == 39 || what == 41) ? o->topScope : o->bottomScope;
       Item old = scope ? *scope : nilItem();
       if (what >= 41 || (what <= 40 && !isNil(*out))) {
-        if (scope) releaseHolder(scope);
+        if (scope) ReleaseHolder(scope);
         scope = nullptr;
-        if (what <= 40 && !isNil(*out)) scope = newHolder(out);
+        if (what <= 40 && !isNil(*out)) scope = NewHolder(out);
       }
       *out = old;
       return 0;

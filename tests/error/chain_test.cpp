@@ -105,19 +105,19 @@ TEST_F(Chain, ErrorBlockAnswersThePreviousBlock) {
       .ret()
       .end();
   start();
-  Item* installed = newHolder(nullptr);
+  Item* installed = NewHolder(nullptr);
   *installed = call("ERRORBLOCK");
   ASSERT_TRUE(isBlock(*installed)) << "the default chain is in place";
   EXPECT_EQ(call("ERRORBLOCK").v.gc, installed->v.gc) << "no argument changes nothing";
 
-  Item* mine = newHolder(nullptr);
+  Item* mine = NewHolder(nullptr);
   *mine = run("MAKEBLOCK");
   EXPECT_EQ(call("ERRORBLOCK", {*mine}).v.gc, installed->v.gc);
   EXPECT_EQ(call("ERRORBLOCK", {string("x")}).v.gc, mine->v.gc);
   EXPECT_TRUE(isNil(call("ERRORBLOCK", {nilItem()})));
   EXPECT_TRUE(isNil(call("ERRORBLOCK")));
-  releaseHolder(mine);
-  releaseHolder(installed);
+  ReleaseHolder(mine);
+  ReleaseHolder(installed);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(Raising, ErrorObjectSetters) {
       .line(2).op(OP_PUSH_ONE).op(OP_PUSH_ZERO).op(OP_DIVIDE).ret().end();
   startWithErr();
   run("DIVZERO");
-  Item* e = newHolder(nullptr);
+  Item* e = NewHolder(nullptr);
   *e = err();
 
   EXPECT_EQ(numberOf(send(*e, "_GENCODE", intItem(21))), 21);
@@ -163,7 +163,7 @@ TEST_F(Raising, ErrorObjectSetters) {
   EXPECT_EQ(text(send(setterError, "OPERATION")), "_SUBCODE");
   EXPECT_EQ(numberOf(arg(1)), -1);
   EXPECT_EQ(numberOf(send(*e, "SUBCODE")), 1340);
-  releaseHolder(e);
+  ReleaseHolder(e);
 }
 
 // Raised from native code the way the database and GUI layers do.

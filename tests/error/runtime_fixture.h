@@ -46,7 +46,7 @@ class RuntimeTest : public test::RuntimeFixture {
     PushSymbol(findOrCreate(function));
     PushNil();
     for (const Item& a : args) push(a);
-    callFromNative(uint16_t(args.size()));
+    CallFromNative(uint16_t(args.size()));
     return *returnSlot();
   }
   static Item string(const std::string& s) {

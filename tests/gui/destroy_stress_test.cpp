@@ -126,7 +126,7 @@ TEST_F(DestroyStress, RandomInputNeverTouchesADestroyedObject) {
     PushSymbol(findOrCreate("BUILD"));
     PushNil();
     PushInt32(int32_t(++built));
-    callFromNative(1);
+    CallFromNative(1);
   };
   for (int i = 0; i < 10000; ++i) {
     {

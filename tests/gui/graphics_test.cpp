@@ -326,7 +326,7 @@ std::string Graphics::runWith(const char* procedure, const char* argument) {
   PushSymbol(findOrCreate(procedure));
   PushNil();
   PushText(argument);
-  callFromNative(1);
+  CallFromNative(1);
   Item result = *ReturnSlot();
   return isString(result) ? std::string(stringChars(result), stringLength(result)) : "";
 }

@@ -59,7 +59,7 @@ class Menus : public XbaseTest {
   void SetUp() override { start(kProgram); }
   TMenu* make(const char* procedure) {
     Item result = runItem(procedure);
-    held_ = newHolder(&result);
+    held_ = NewHolder(&result);
     menu_ = static_cast<TMenu*>(NativeOf(result));
     return menu_.get();
   }
@@ -67,13 +67,13 @@ class Menus : public XbaseTest {
     PushSymbol(findOrCreate(procedure));
     PushNil();
     PushItem(*menu->self());
-    callFromNative(1);
+    CallFromNative(1);
     Item r = *ReturnSlot();
     return isString(r) ? std::string(stringChars(r), stringLength(r)) : "";
   }
   void TearDown() override {
     if (TMenu* m = menu_.get()) m->Free();
-    if (held_) releaseHolder(held_);
+    if (held_) ReleaseHolder(held_);
     XbaseTest::TearDown();
   }
   Item* held_ = nullptr;

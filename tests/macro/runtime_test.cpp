@@ -132,10 +132,10 @@ TEST(MacroRun, KeyExpressionBlocks) {
   setMemvar("NTEN", "10");
   Item block;
   ASSERT_TRUE(MacroCodeblock("nTen * 2 + LEN('abc')", block));
-  Item* held = newHolder(&block);
+  Item* held = NewHolder(&block);
   ASSERT_EQ(EvalBlock0(held), 0);
   EXPECT_EQ(numberOf(*returnSlot()), 23);
-  releaseHolder(held);
+  ReleaseHolder(held);
   EXPECT_FALSE(MacroCodeblock("nTen *", block));
   EXPECT_FALSE(MacroCodeblock("", block));
 }

@@ -20,7 +20,7 @@ class Sends : public RuntimeTest {
     makePublic("ERR");
     run("CATCH");
   }
-  Item* held(const Item& it) { return newHolder(&it); }
+  Item* held(const Item& it) { return NewHolder(&it); }
   // {|| NIL}
   static void nilBlock(Asm& b) { b.frame(0, 0).op(OP_PUSH_NIL); }
 };

@@ -25,7 +25,7 @@ class Instances : public ::testing::Test {
   Symbol className{};
 };
 
-Item* hold(const Item& it) { return newHolder(&it); }
+Item* hold(const Item& it) { return NewHolder(&it); }
 
 TEST_F(Instances, DeepCopyGivesEveryInstanceItsOwnNestedArrays) {
   uint16_t h = CreateClass(1, &className);
@@ -51,8 +51,8 @@ TEST_F(Instances, DeepCopyGivesEveryInstanceItsOwnNestedArrays) {
   *arrayElement(*aInner, 1) = intItem(8);
   EXPECT_EQ(arrayElement(*bInner, 1)->v.i, 7);
   EXPECT_EQ(arrayElement(inner, 1)->v.i, 7);
-  releaseHolder(b);
-  releaseHolder(a);
+  ReleaseHolder(b);
+  ReleaseHolder(a);
 }
 
 TEST_F(Instances, CopiedObjectsKeepTheirClassAndSharedOrCyclicArraysStayFinite) {
@@ -71,7 +71,7 @@ TEST_F(Instances, CopiedObjectsKeepTheirClassAndSharedOrCyclicArraysStayFinite) 
   EXPECT_NE(first->v.gc, member.v.gc);
   EXPECT_EQ(arrayElement(*copy, 2)->v.gc, first->v.gc);
   EXPECT_EQ(arrayElement(*copy, 3)->v.gc, copy->v.gc);
-  releaseHolder(copy);
+  ReleaseHolder(copy);
 }
 
 TEST_F(Instances, NativeClassesTakeThePendingNativeObjectOnce) {
@@ -97,8 +97,8 @@ TEST_F(Instances, NativeClassesTakeThePendingNativeObjectOnce) {
   EXPECT_EQ(second->v.gc->nativePtr, reinterpret_cast<void*>(0x2000));
   EXPECT_EQ(constructed, 1);
   EXPECT_EQ(arrayLength(*second), 0u);
-  releaseHolder(second);
-  releaseHolder(first);
+  ReleaseHolder(second);
+  ReleaseHolder(first);
 }
 
 TEST_F(Instances, AnInvalidHandleGivesNil) {

@@ -88,7 +88,7 @@ TEST_F(FileNativeTest, HandlesCarryBytesBothWays) {
 
   // FREAD fills the front of the variable passed by reference.
   Item initial = makeString("....xx", 6);
-  Item* slot = newHolder(&initial);
+  Item* slot = NewHolder(&initial);
   Item ref{};
   ref.type = ITEM_ITEM_REF;
   ref.v.ref = slot;
@@ -96,7 +96,7 @@ TEST_F(FileNativeTest, HandlesCarryBytesBothWays) {
   EXPECT_EQ(std::string(stringChars(*slot), stringLength(*slot)), "holaxx");
   EXPECT_EQ(number("FREAD", {int(h), ref, 100}), 6);  // at most the buffer's length
   EXPECT_EQ(std::string(stringChars(*slot), stringLength(*slot)), " mundo");
-  releaseHolder(slot);
+  ReleaseHolder(slot);
 
   EXPECT_EQ(number("FSEEK", {int(h), -1, 0}), -1);
   EXPECT_EQ(ferror(), OSERR_NEGATIVE_SEEK);

@@ -123,7 +123,7 @@ TEST_F(NativeTest, AcloneIsDeepAndKeepsSharingAndCycles) {
   ASSERT_EQ(callNative("ACLONE", {outer}), 0);
   Item copy = result();
   ASSERT_TRUE(isArray(copy));
-  newHolder(&copy);
+  NewHolder(&copy);
   ASSERT_EQ(arrayLength(copy), 4u);
   Item c1 = *arrayElement(copy, 1);
   EXPECT_NE(c1.v.gc, inner.v.gc);
@@ -144,11 +144,11 @@ namespace {
 TEST_F(NativeTest, AcloneSurvivesACollectionMidway) {
   ASSERT_EQ(callNative("ARRAY", {6000, 8}), 0);
   Item source = result();
-  newHolder(&source);
+  NewHolder(&source);
   *arrayElement(*arrayElement(source, 6000), 8) = intItem(42);
   ASSERT_EQ(callNative("ACLONE", {source}), 0);
   Item copy = result();
-  newHolder(&copy);
+  NewHolder(&copy);
   collect(true);
   ASSERT_EQ(arrayLength(copy), 6000u);
   for (uint32_t i = 1; i <= 6000; ++i) {

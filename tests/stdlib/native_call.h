@@ -41,7 +41,7 @@ inline uint16_t callNative(const char* name, const std::vector<Arg>& args) {
   PushSymbol(sym);
   PushNil();
   for (const Arg& a : args) pushArg(a);
-  return callFromNative(uint16_t(args.size()));
+  return CallFromNative(uint16_t(args.size()));
 }
 
 inline std::string resultText() {
@@ -65,7 +65,7 @@ inline void installErrorBlockAnsweringTheError() {
 inline Item blockOf(const uint8_t* code, uint16_t length) {
   pushNewBlock(code, length);
   Item block = pop();
-  newHolder(&block);
+  NewHolder(&block);
   return block;
 }
 
@@ -94,7 +94,7 @@ inline RaisedError raisedError() {
 // A new array of the given numbers, kept in a holder for the test's life.
 inline Item heldArray(const std::vector<Item>& elements) {
   Item a = newArray(uint32_t(elements.size()));
-  newHolder(&a);
+  NewHolder(&a);
   for (size_t i = 0; i < elements.size(); ++i) *arrayElement(a, uint32_t(i + 1)) = elements[i];
   return a;
 }

@@ -102,7 +102,7 @@ TEST_F(NativeTest, ConcatenationStopsAtTheLongestString) {
   ASSERT_NE(bytes, MAP_FAILED);
   newStringRef(static_cast<const char*>(bytes), uint32_t(kHalf));
   Item half = result();
-  newHolder(&half);
+  NewHolder(&half);
   static const uint8_t kConcatenate[] = {OP_FRAME, 2, 0, OP_PUSH_LOCAL, 1, 0, OP_PUSH_LOCAL, 2, 0,
                                          OP_PLUS, OP_END_BLOCK};
   Item join = blockOf(kConcatenate, sizeof kConcatenate);

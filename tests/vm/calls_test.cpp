@@ -111,12 +111,12 @@ uint16_t Bump() {
 TEST_F(Calls, NativeCallbacksReenterTheInterpreter) {
   // TWICE(b): EVAL(b, EVAL(b, 1)) from native code
   module.native("TWICE", [] {
-    Item* block = newHolder(ParamItem(1));
+    Item* block = NewHolder(ParamItem(1));
     Item one = intItem(1);
     EvalBlock1(block, &one);
     Item first = *ReturnSlot();
     EvalBlock1(block, &first);
-    releaseHolder(block);
+    ReleaseHolder(block);
     return uint16_t(0);
   });
   module.native("BUMP", Bump);

@@ -36,7 +36,7 @@ TEST_F(Memory, AllocatorCountsRequestedBytes) {
 TEST_F(Memory, SelfReferencingArrayLivesWhileReachable) {
   collect(true);
   uint32_t before = bytesInUse();
-  Item* holder = newHolder(nullptr);
+  Item* holder = NewHolder(nullptr);
   *holder = newArray(1);
   *ReturnSlot() = nilItem();
   arraySet(*holder, 1, *holder);
@@ -47,7 +47,7 @@ TEST_F(Memory, SelfReferencingArrayLivesWhileReachable) {
   EXPECT_EQ(bytesInUse(), withArray);
   EXPECT_EQ(arrayElement(*holder, 1)->v.gc, holder->v.gc);
 
-  releaseHolder(holder);
+  ReleaseHolder(holder);
   collect(true);
   EXPECT_EQ(bytesInUse(), before);
 }
@@ -78,17 +78,17 @@ TEST_F(Memory, DropBelowLastCollectionCollectsAtTheNextValue) {
 }
 
 TEST_F(Memory, HoldersReuseReleasedSlots) {
-  Item* a = newHolder(nullptr);
-  Item* b = newHolder(nullptr);
-  Item* c = newHolder(nullptr);
-  releaseHolder(b);
+  Item* a = NewHolder(nullptr);
+  Item* b = NewHolder(nullptr);
+  Item* c = NewHolder(nullptr);
+  ReleaseHolder(b);
   Item one = intItem(1);
-  Item* d = newHolder(&one);
+  Item* d = NewHolder(&one);
   EXPECT_EQ(d, b);
   EXPECT_EQ(d->v.i, 1);
-  releaseHolder(c);
-  releaseHolder(d);
-  releaseHolder(a);
+  ReleaseHolder(c);
+  ReleaseHolder(d);
+  ReleaseHolder(a);
   EXPECT_EQ(staticArea.cursor, staticArea.end);
 }
 
@@ -110,14 +110,14 @@ TEST(DefaultWidth, Table) {
 }
 
 TEST_F(Memory, ArrayResizeNeverGoesNegative) {
-  Item* holder = newHolder(nullptr);
+  Item* holder = NewHolder(nullptr);
   *holder = newArray(2);
   arrayResize(*holder, -5);
   EXPECT_EQ(arrayLength(*holder), 0u);
   arrayResize(*holder, 100);
   EXPECT_EQ(arrayLength(*holder), 100u);
   EXPECT_EQ(arrayElement(*holder, 100)->type, ITEM_NIL);
-  releaseHolder(holder);
+  ReleaseHolder(holder);
 }
 
 }  // namespace
@@ -176,13 +176,13 @@ TEST_F(Collection, DeeplyNestedArraysAreMarkedWithoutRecursion) {
     return uint16_t(0);
   });
   start();
-  Item* kept = newHolder(nullptr);
+  Item* kept = NewHolder(nullptr);
   *kept = result("MAIN");
   collect(true);
   uint32_t depth = 0;
   for (Item it = *kept; isArray(it); it = *arrayElement(it, 1)) ++depth;
   EXPECT_EQ(depth, 100000u);
-  releaseHolder(kept);
+  ReleaseHolder(kept);
 }
 
 }  // namespace
