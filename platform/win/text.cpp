@@ -45,7 +45,8 @@ struct FontFace {
 
 namespace {
 
-// Faces the Parts name, pinned to metric-compatible families so layouts match everywhere.
+// Faces that forms and reports of this system ask for, pinned to metric-compatible families so
+// layouts match everywhere.
 const char* AliasOf(const char* face) {
   struct Alias { const char* from; const char* to; };
   static const Alias aliases[] = {
