@@ -173,7 +173,10 @@ bool ReadDibHeader(Bytes file, size_t at, DibHeader* h, std::string* why) {
       if (!file.has(masksAt, count * 4)) return Refuse(why, "bit-field masks cut short");
       tableAt += count * 4;
     } else {
+      // Past 40 bytes the masks belong to the header itself; a header too short to hold them
+      // is refused rather than read beyond.
       count = h->headerSize >= 56 ? 4 : 3;
+      if (h->headerSize < 40 + count * 4) return Refuse(why, "bit-field masks cut short");
     }
     for (size_t i = 0; i < 4; i++) h->masks[i] = i < count ? file.u32(masksAt + i * 4) : 0;
     if (!h->masks[0] && !h->masks[1] && !h->masks[2]) return Refuse(why, "empty bit-field masks");

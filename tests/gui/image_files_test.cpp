@@ -141,6 +141,11 @@ TEST(BmpReader, DamagedFilesAreRefusedAndLeaveNothing) {
   DecodedImage im;
   EXPECT_FALSE(DecodeBmp(zero.data(), zero.size(), &im, nullptr));
   EXPECT_FALSE(DecodeBmp(fields.data(), 60, &im, nullptr));
+  // A 42-byte header naming bit fields: its masks would lie past the header and the file.
+  // (a copy of exactly that length, so the sanitizer sees a read past it)
+  std::vector<uint8_t> shortHeader(fields.begin(), fields.begin() + 14 + 50);
+  Put32(shortHeader, 14, 42);
+  EXPECT_FALSE(DecodeBmp(shortHeader.data(), shortHeader.size(), &im, nullptr));
 }
 
 TEST(IconReader, EntriesOfEveryKind) {
