@@ -352,9 +352,11 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
       if (sp.valid()) {
         int si = sw == w ? i : int(int64_t(i) * std::abs(sw) / std::max(aw, 1));
         int sj = sh == h ? j : int(int64_t(j) * std::abs(sh) / std::max(ah, 1));
-        int qx = sx0 + (sw < 0 ? -si - 1 : si), qy = sy0 + (sh < 0 ? -sj - 1 : sj);
+        // In 64 bits: a far source origin plus the offset must not wrap onto the surface.
+        int64_t qx = int64_t(sx0) + (sw < 0 ? -int64_t(si) - 1 : si);
+        int64_t qy = int64_t(sy0) + (sh < 0 ? -int64_t(sj) - 1 : sj);
         if (qx >= 0 && qy >= 0 && qx < sp.width && qy < sp.height) {
-          uint32_t raw = *sp.at(qx, qy);
+          uint32_t raw = *sp.at(int(qx), int(qy));
           s = raw & 0xFFFFFF;
           top = raw & 0xFF000000u;
         }
