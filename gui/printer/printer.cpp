@@ -385,21 +385,23 @@ uint16_t TPrinter::pageSizeSetter() {
   return 0;
 }
 
-uint16_t TPrinter::pageWidthSetter() {
+// A custom side in whole millimetres makes the paper custom; sizes the sheet cannot have are
+// refused and change nothing.
+void TPrinter::setCustomSide(double* side) {
   Item value = *ParamItem(1);
   ReturnItem(value);
-  if (!isNumeric(value) || int(numberOf(value)) <= 0 || numberOf(value) > 3000) return 0;
+  if (!isNumeric(value) || int(numberOf(value)) <= 0 || numberOf(value) > 3000) return;
   paper_ = 0;
-  widthMm_ = int(numberOf(value));
+  *side = int(numberOf(value));
+}
+
+uint16_t TPrinter::pageWidthSetter() {
+  setCustomSide(&widthMm_);
   return 0;
 }
 
 uint16_t TPrinter::pageHeightSetter() {
-  Item value = *ParamItem(1);
-  ReturnItem(value);
-  if (!isNumeric(value) || int(numberOf(value)) <= 0 || numberOf(value) > 3000) return 0;
-  paper_ = 0;
-  heightMm_ = int(numberOf(value));
+  setCustomSide(&heightMm_);
   return 0;
 }
 

@@ -101,6 +101,7 @@ class TPrinter : public TOwnedObject {
   uint16_t pageSizeSetter();
   uint16_t pageWidthSetter();
   uint16_t pageHeightSetter();
+  void setCustomSide(double* side);
   uint16_t orientationSetter();
   uint16_t transparentSetter();
   uint16_t networkSetter();
