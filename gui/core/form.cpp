@@ -245,6 +245,18 @@ void TForm::SetVisible(bool v) {
 
 // --- messages ------------------------------------------------------------------------------------
 
+// A maximised form fills the work area with its frame just outside it, and starts no further
+// left or up than its limits allow.
+void TForm::fitMaximised(WINDOWPOS* pos) {
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  int cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
+  pos->x = minLeft ? minLeft : work.left - cx;
+  pos->y = minTop ? minTop : work.top - cy;
+  pos->cx = work.right + cx - pos->x;
+  pos->cy = work.bottom + cy - pos->y;
+}
+
 LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return TWinControl::Perform(msg, wParam, lParam);
   switch (msg) {
@@ -265,6 +277,10 @@ LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (minTop) info->ptMaxPosition.y = minTop;
       return 0;
     }
+    case WM_WINDOWPOSCHANGING:
+      if (IsZoomed(hwnd) && !isMdiChild() && !(state & STATE_DESTROYING))
+        fitMaximised(reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (r && r->left < minLeft) r->left = minLeft;

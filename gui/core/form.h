@@ -110,6 +110,7 @@ class TForm : public TWinControl {
   void renumberTabs();
   bool candidate(TWinControl* c, bool arrows) const;
   void applyPosition();
+  void fitMaximised(win::WINDOWPOS* pos);
   win::HICON windowIcon() const;
   bool focusFirstControl();
   uint16_t showMethod();
