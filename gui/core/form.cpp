@@ -245,6 +245,17 @@ void TForm::SetVisible(bool v) {
 
 // --- messages ------------------------------------------------------------------------------------
 
+// An iconic form's window is the small minimised one: its client is its stored size less the
+// frame its style gives, so alignment and ClientWidth/ClientHeight keep the restored layout.
+void TForm::GetClientRect(RECT* r) {
+  if (!hwnd || !IsIconic(hwnd)) return TWinControl::GetClientRect(r);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & ~DWORD(WS_MINIMIZE),
+                     GetMenu(hwnd) != nullptr, DWORD(GetWindowLongPtr(hwnd, GWL_EXSTYLE)));
+  SetRect(r, 0, 0, std::max(0, width - (frame.right - frame.left)),
+          std::max(0, height - (frame.bottom - frame.top)));
+}
+
 // A maximised form fills the work area with its frame just outside it, and starts no further
 // left or up than its limits allow.
 void TForm::fitMaximised(WINDOWPOS* pos) {

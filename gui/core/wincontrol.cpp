@@ -201,7 +201,7 @@ void TWinControl::readBoundsFromWindow() {
 void TWinControl::UpdateNonClient() {
   if (!hwnd) return;
   RECT c{};
-  ::tarn::win::GetClientRect(hwnd, &c);
+  GetClientRect(&c);  // a form's own: an iconic form keeps its restored extents
   hExtent = width - (c.right - c.left);
   vExtent = height - (c.bottom - c.top);
 }

@@ -136,6 +136,21 @@ FUNCTION Maximised()
    NEXT
    RETURN c
 
+// The client and a client-aligned child, shown, minimised and restored.
+FUNCTION Iconic()
+   LOCAL f := TFORM():Create(APPLICATION), a := TWINCONTROL():Create(f), c := "", n
+   a:Align := 5
+   f:ClientWidth := 200
+   f:ClientHeight := 100
+   f:Show()
+   FOR n := 1 TO 3
+      f:WindowState := {1, 0, 0}[n]
+      c += N(f:ClientWidth) + "x" + N(f:ClientHeight) + " " + N(a:Width) + "x" + N(a:Height) + ;
+           IIF(n < 3, " | ", "")
+   NEXT
+   f:Destroy()
+   RETURN c
+
 // Each handle as STR() shows it.
 FUNCTION Handles()
    LOCAL f := TFORM():Create(APPLICATION), il := TIMAGELIST():Create(f), c := ""
@@ -259,6 +274,10 @@ TEST_F(Forms, AMaximisedFormFillsTheWorkAreaWithItsFrameOutsideAndKeepsItsLimits
            std::to_string(work.bottom + fy - t) + " ";
   };
   EXPECT_EQ(run("MAXIMISED"), bounds(work.left - fx, work.top - fy) + bounds(100, 50));
+}
+
+TEST_F(Forms, AMinimisedFormKeepsItsClientSizeAndLayout) {
+  EXPECT_EQ(run("ICONIC"), "200x100 200x100 | 200x100 200x100 | 200x100 200x100");
 }
 
 TEST_F(Forms, HandlesReachXbaseAsWholeNumbers) {
