@@ -2,8 +2,8 @@
 // accessors at different slots, Super, a PROTECTED member asked for through one send
 // by objects of two classes, and methods and variables added after the send was made.
 PROCEDURE Main()
-   LOCAL aObjs := {TPoint():New(1, 2), TPoint3():New(4, 5, 6), TLabel():New("lbl")}
-   LOCAL o, i, e, bOld, v := TVault():New(7), w := TVault():New(8), t := TThief():New(9)
+   LOCAL aObjs := {TSitePoint():New(1, 2), TSitePoint3():New(4, 5, 6), TSiteLabel():New("lbl")}
+   LOCAL o, i, e, bOld, v := TSiteVault():New(7), w := TSiteVault():New(8), t := TSiteThief():New(9)
 
    FOR i := 1 TO 6
       o := aObjs[(i - 1) % 3 + 1]
@@ -21,7 +21,7 @@ PROCEDURE Main()
    NEXT
 
    // the same sends before and after the class changes
-   o := TPoint():New(3, 4)
+   o := TSitePoint():New(3, 4)
    FOR i := 1 TO 3
       e := NIL
       ? o:Describe(), o:x, o:Extra, iif(e == NIL, "", e:Operation)
@@ -31,57 +31,57 @@ PROCEDURE Main()
          __CLASSDAT(o:ClassH, 0, 0, {"Extra"}, "new")
       ENDIF
    NEXT
-   ? o:Extra := "set", o:Extra, TPoint():New(0, 0):Extra
+   ? o:Extra := "set", o:Extra, TSitePoint():New(0, 0):Extra
    ErrorBlock(bOld)
    RETURN
 
 FUNCTION Replaced()
    RETURN "replaced " + Self:ClassName
 
-CLASS TPoint
+CLASS TSitePoint
    DATA x
    DATA y
    METHOD New(x, y) CONSTRUCTOR
    METHOD Describe()
 ENDCLASS
 
-METHOD New(x, y) CLASS TPoint
+METHOD New(x, y) CLASS TSitePoint
    ::x := x
    ::y := y
    RETURN Self
 
-METHOD Describe() CLASS TPoint
+METHOD Describe() CLASS TSitePoint
    RETURN "point " + LTrim(Str(::x)) + "," + LTrim(Str(::y))
 
-CLASS TPoint3 FROM TPoint
+CLASS TSitePoint3 FROM TSitePoint
    DATA z
    METHOD New(x, y, z) CONSTRUCTOR
    METHOD Describe()
 ENDCLASS
 
-METHOD New(x, y, z) CLASS TPoint3
+METHOD New(x, y, z) CLASS TSitePoint3
    Super:New(x, y)
    ::z := z
    RETURN Self
 
-METHOD Describe() CLASS TPoint3
+METHOD Describe() CLASS TSitePoint3
    RETURN "3d " + Super:Describe() + "," + LTrim(Str(::z))
 
-CLASS TLabel
+CLASS TSiteLabel
    DATA cText
    DATA x INIT 0
    METHOD New(c) CONSTRUCTOR
    METHOD Describe()
 ENDCLASS
 
-METHOD New(c) CLASS TLabel
+METHOD New(c) CLASS TSiteLabel
    ::cText := c
    RETURN Self
 
-METHOD Describe() CLASS TLabel
+METHOD Describe() CLASS TSiteLabel
    RETURN "label " + ::cText + " at " + LTrim(Str(::x))
 
-CLASS TVault
+CLASS TSiteVault
    PROTECTED:
    DATA nKey
    EXPORTED:
@@ -89,17 +89,17 @@ CLASS TVault
    METHOD Peek(o)
 ENDCLASS
 
-METHOD New(n) CLASS TVault
+METHOD New(n) CLASS TSiteVault
    ::nKey := n
    RETURN Self
 
-METHOD Peek(o) CLASS TVault
+METHOD Peek(o) CLASS TSiteVault
    RETURN o:nKey
 
-CLASS TThief FROM TVault
+CLASS TSiteThief FROM TSiteVault
    METHOD New(n) CONSTRUCTOR
 ENDCLASS
 
-METHOD New(n) CLASS TThief
+METHOD New(n) CLASS TSiteThief
    Super:New(n)
    RETURN Self
