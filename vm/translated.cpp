@@ -321,8 +321,8 @@ x_EVAL_BLOCK: {
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = CallKind::EvalBlock;
   rec.method = 0;
-  rec.frame = enterCall(argc, rec.saved);
-  const BlockRecord* b = enterBlock(rec.frame);
+  rec.frame = enterBlockCall(argc, rec.saved);
+  const BlockRecord* b = rec.frame[1].v.gc->block;
   entry = b->code;
   calleeModule = b->module;
   goto enter;
