@@ -371,16 +371,18 @@ x_POP_LOCAL: {
 
 x_PUSH_STATIC: {
   Item* base = vm.staticsBase;
+  if (!base) [[unlikely]] goto x_GENERIC;
   Item* slot = base + op->op.a.u - 1;
-  if (!base || slot > staticArea.end || sp >= limit) [[unlikely]] goto x_GENERIC;
+  if (slot > staticArea.end || sp >= limit) [[unlikely]] goto x_GENERIC;
   copyItem(*++sp, *dereference(slot));
   NEXT(3);
 }
 
 x_POP_STATIC: {
   Item* base = vm.staticsBase;
+  if (!base) [[unlikely]] goto x_GENERIC;
   Item* slot = base + op->op.a.u - 1;
-  if (!base || slot > staticArea.end) [[unlikely]] goto x_GENERIC;
+  if (slot > staticArea.end) [[unlikely]] goto x_GENERIC;
   storeLocal(slot, *sp);
   --sp;
   NEXT(3);
