@@ -1,5 +1,6 @@
 #include "macro/macro.h"
 
+#include "lib/nation/names.h"
 #include "macro/codegen.h"
 #include "macro/parse.h"
 #include "macro/token.h"
@@ -41,16 +42,6 @@ std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode) {
   return code;
 }
 
-bool isMacroIdentifier(std::string_view text) {
-  text = trimmed(text);
-  if (text.empty()) return false;
-  // name characters: an underscore, a-z, or 64..90 (the at sign and A-Z); digits after the first
-  auto nameChar = [](char c) { return (c >= '@' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (!nameChar(text.front())) return false;
-  for (char c : text) {
-    if (!nameChar(c) && !(c >= '0' && c <= '9')) return false;
-  }
-  return true;
-}
+bool isMacroIdentifier(std::string_view text) { return IsName(text.data(), text.size()); }
 
 }  // namespace tarn

@@ -16,8 +16,8 @@ namespace tarn {
 // already on the stack; the code stores it.
 std::vector<uint8_t> MacroCompile(std::string_view text, bool assignMode = false);
 
-// The text is one name (letters, the at sign, digits, underscores, not starting with a digit),
-// blanks and tabs around it allowed.
+// The text is one plain name as the nation module's name test gives it (the at
+// sign is a name character), blanks and tabs around it allowed.
 bool isMacroIdentifier(std::string_view text);
 
 // The codeblock of a key or filter expression: "{||" text "}" compiled and made

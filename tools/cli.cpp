@@ -93,7 +93,22 @@ bool parseOptions(int argc, char** argv, int first, Options& o) {
   return true;
 }
 
+// A file that already holds the text is left alone: the build then sees an unchanged
+// translation and recompiles nothing behind it.
+bool holdsText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string held;
+  char buf[65536];
+  size_t n;
+  while (held.size() <= text.size() && (n = std::fread(buf, 1, sizeof buf, f)) > 0) held.append(buf, n);
+  bool same = !std::ferror(f) && held == text;
+  std::fclose(f);
+  return same;
+}
+
 bool writeText(const std::string& path, const std::string& text) {
+  if (holdsText(path, text)) return true;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -180,7 +195,9 @@ int compileCommand(Options& o) {
       continue;
     }
     if (!o.depfile.empty()) {
-      std::string deps = out + ":";
+      // The module itself comes first, as a C compiler's does: a dependency list that is
+      // never empty, so the build does not take the module for out of date every time.
+      std::string deps = out + ": " + in;
       for (const std::string& f : included) deps += " " + f;
       if (!writeText(o.depfile, deps + "\n")) {
         std::fprintf(stderr, "%s: cannot write the file\n", o.depfile.c_str());

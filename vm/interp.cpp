@@ -100,25 +100,6 @@ void callSequenceCallbacks(SequenceRecord& r, SequenceEvent event) {
 
 }  // namespace
 
-BlockRecord* enterBlock(Item* frame) {
-  BlockRecord* rec = frame[1].v.gc->block;
-  frameSide(frame).procSymbol = rec->procSymbol;
-  vm.staticsBase = rec->staticsBase;
-  vm.localCount = rec->localCount;
-  if (rec->homeFrame && (rec->detached.type & ITEM_ARRAY) &&
-      (rec->detached.v.gc->flags & ARRAY_HOME_RETURNED)) {
-    rec->homeFrame = nullptr;
-  }
-  if (rec->homeFrame) {
-    vm.homeFrame = stackIndex(rec->homeFrame);
-    vm.homeArray = nullptr;
-  } else {
-    vm.homeFrame = kHomeDetached;
-    vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
-  }
-  return rec;
-}
-
 HandlerResult evalBlockFrame(Item* frame) {
   Item* self = frame + 1;
   if (!(self->type & ITEM_BLOCK) || !self->v.gc) {

@@ -86,7 +86,7 @@ void TImageList::SetImages(const std::vector<Source>& sources) {
 }
 
 uint16_t TImageList::handleGetter() {
-  ReturnDouble(double(reinterpret_cast<uintptr_t>(list_)));
+  ReturnHandle(HandleValue(list_));
   return 0;
 }
 

@@ -208,14 +208,6 @@ bool TTreeView::itemParam(int n, TreeHandle* out, uint16_t* status) {
   return true;
 }
 
-namespace {
-// Handles travel as numbers: small ones as integers, so they show without decimals.
-void returnHandle(TreeHandle h) {
-  if (h <= 0x7FFFFFFF) ReturnInt32(int32_t(h));
-  else ReturnDouble(double(h));
-}
-}  // namespace
-
 // --- building --------------------------------------------------------------------------------
 
 uint16_t TTreeView::beginTree() {
@@ -240,7 +232,7 @@ uint16_t TTreeView::treeItem() {
   std::string caption(text && isString(*text) ? CharacterBytes(*text) : std::string_view());
   int n = image && isNumeric(*image) ? int(numberOf(*image)) : 0;
   WindowItems tree(*this);
-  returnHandle(TreeItem(building_, tree, hasParent, parent, caption, n));
+  ReturnHandle(TreeItem(building_, tree, hasParent, parent, caption, n));
   return 0;
 }
 
@@ -261,7 +253,7 @@ uint16_t TTreeView::insertItem() {
   const Item* image = ParamItem(3);
   const Item* position = ParamItem(4);
   WindowItems tree(*this);
-  returnHandle(InsertTreeItem(tree, parent, text, image && isNumeric(*image) ? int(numberOf(*image)) : 0,
+  ReturnHandle(InsertTreeItem(tree, parent, text, image && isNumeric(*image) ? int(numberOf(*image)) : 0,
                               position && isNumeric(*position) ? int(numberOf(*position)) : 0));
   return 0;
 }
@@ -311,12 +303,12 @@ uint16_t TTreeView::showEditor() {
 }
 
 uint16_t TTreeView::getRoot() {
-  returnHandle(next(0, TVGN_ROOT));
+  ReturnHandle(next(0, TVGN_ROOT));
   return 0;
 }
 
 uint16_t TTreeView::getSelection() {
-  returnHandle(next(0, TVGN_CARET));
+  ReturnHandle(next(0, TVGN_CARET));
   return 0;
 }
 
@@ -324,7 +316,7 @@ uint16_t TTreeView::relative(WPARAM how) {
   TreeHandle h;
   uint16_t status;
   if (!itemParam(1, &h, &status)) return status;
-  returnHandle(next(h, how));
+  ReturnHandle(next(h, how));
   return 0;
 }
 uint16_t TTreeView::getChild() { return relative(TVGN_CHILD); }
@@ -340,7 +332,7 @@ uint16_t TTreeView::getCount() {
 uint16_t TTreeView::getItem() {
   std::string text(ParamText(1), ParamTextLength(1));
   WindowItems tree(*this);
-  returnHandle(FindTreeItem(tree, text));
+  ReturnHandle(FindTreeItem(tree, text));
   return 0;
 }
 

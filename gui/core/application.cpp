@@ -156,7 +156,6 @@ void TApplication::Create(TOwnedObject* owner) {
   exeName = modulePath();
   // a script run by `tarn run` is its own program: its name gives the title
   title = titleFrom(programArgc() > 0 && programArgv()[0] ? programArgv()[0] : exeName);
-  if (!disabled_) disabled_ = new TPointerList();
   makeWindow();
   auto* hint = new THintWindow();
   hint->Create(this);
@@ -192,8 +191,7 @@ void TApplication::Destroy() {
     window = nullptr;
   }
   for (Event* e : {&onActivate, &onDeactivate, &onHelp, &onMinimize, &onRestore, &onShowHint}) e->clear();
-  delete disabled_;
-  disabled_ = nullptr;
+  disabled_.clear();
   TOwnedObject::Destroy();
   if (guiState().application == this) guiState().application = nullptr;
 }
@@ -381,7 +379,7 @@ void TApplication::ShowHintWindow() {
 
 namespace {
 struct DisableContext {
-  TPointerList* list;
+  std::vector<HWND>* list;
   HWND except;
 };
 
@@ -389,7 +387,7 @@ BOOL disableWindow(HWND hwnd, LPARAM lParam) {
   auto* ctx = reinterpret_cast<DisableContext*>(lParam);
   if (hwnd != ctx->except && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
     EnableWindow(hwnd, FALSE);
-    ctx->list->add(hwnd);
+    ctx->list->push_back(hwnd);
   }
   return TRUE;
 }
@@ -399,25 +397,21 @@ void TApplication::DisableTaskWindows(HWND except) {
   if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   CancelHint();
-  if (!disabled_) disabled_ = new TPointerList();
-  disabled_->clear();
-  DisableContext ctx{disabled_, except};
+  std::vector<HWND> list{GetActiveWindow()};
+  DisableContext ctx{&list, except};
   EnumThreadWindows(GetCurrentThreadId(), disableWindow, reinterpret_cast<LPARAM>(&ctx));
-  disabled_->insert(0, GetActiveWindow());
+  disabled_.push_back(std::move(list));
 }
 
 void TApplication::EnableTaskWindows() {
-  if (!disabled_) return;
-  for (int32_t i = 0; i < disabled_->count(); ++i) {
-    HWND h = static_cast<HWND>(disabled_->at(i));
+  if (disabled_.empty()) return;
+  std::vector<HWND> list = std::move(disabled_.back());
+  disabled_.pop_back();
+  for (HWND h : list)
     if (h && IsWindow(h)) EnableWindow(h, TRUE);
-  }
-  if (disabled_->count() > 0) {
-    HWND first = static_cast<HWND>(disabled_->at(0));
-    if (first && IsWindow(first) && IsWindowVisible(first))
-      SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  }
-  disabled_->clear();
+  HWND first = list.front();
+  if (first && IsWindow(first) && IsWindowVisible(first))
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   if (TWinControl* c = capturedControl.get(); c && c->hwnd) PostMessage(c->hwnd, WM_LBUTTONUP, 0, -1);
 }
 
@@ -603,7 +597,7 @@ void TApplication::setPriority(int32_t v) {
 }
 
 uint16_t TApplication::instanceGetter() {
-  ReturnDouble(double(reinterpret_cast<uintptr_t>(guiState().instance)));
+  ReturnHandle(HandleValue(guiState().instance));
   return 0;
 }
 

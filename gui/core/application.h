@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gui/core/binding.h"
-#include "gui/core/pointerlist.h"
 #include "gui/core/tobject.h"
 #include "platform/win/types.h"
 
@@ -37,6 +37,7 @@ class TApplication : public TOwnedObject {
   void SetHintText(const std::string& text);
   void ShowHintWindow();
   TBaseControl* ControlAt(win::POINT screenPt);
+  // Modal levels nest: each Disable keeps its own list, and Enable re-enables the innermost.
   void DisableTaskWindows(win::HWND except);
   void EnableTaskWindows();
   void FocusFirstForm(TForm* except);
@@ -116,7 +117,7 @@ class TApplication : public TOwnedObject {
 
   void snapshotOnce();
 
-  TPointerList* disabled_ = nullptr;
+  std::vector<std::vector<win::HWND>> disabled_;  // one list per modal level, innermost last
   bool snapshotDone_ = false;
   Weak<TIcon> icon_;
   Weak<TFont> defaultFont_;

@@ -98,6 +98,13 @@ void AddNativeProperty(uint16_t cls, const char* name, NativeFn getter, NativeFn
   AddMethod(cls, upperSymbol("_", name), setter ? setter : &ReadOnlyHandler);
 }
 
+void ReturnHandle(uintptr_t value) {
+  if (value <= uintptr_t(INT32_MAX))
+    ReturnInt32(int32_t(value));
+  else
+    ReturnDoubleDec(double(value), 0);
+}
+
 namespace detail {
 void returnText(const std::string& text) { ReturnText(text.data(), uint32_t(text.size())); }
 void returnText(const char* text) { ReturnCString(text ? text : ""); }

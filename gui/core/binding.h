@@ -234,6 +234,10 @@ void Method(uint16_t cls, const char* name) {
   AddNativeMethod(cls, name, &detail::methodCall<Fn>);
 }
 
+// A native handle (window, image list, module, tree item) as xBase sees it: a whole number,
+// an integer when it fits, so it prints, compares and goes back to a native call like a count.
+void ReturnHandle(uintptr_t value);
+
 // --- events ---------------------------------------------------------------------------------
 
 // An On... property: nothing or a codeblock kept alive in an ItemHolder.

@@ -245,6 +245,29 @@ void TForm::SetVisible(bool v) {
 
 // --- messages ------------------------------------------------------------------------------------
 
+// An iconic form's window is the small minimised one: its client is its stored size less the
+// frame its style gives, so alignment and ClientWidth/ClientHeight keep the restored layout.
+void TForm::GetClientRect(RECT* r) {
+  if (!hwnd || !IsIconic(hwnd)) return TWinControl::GetClientRect(r);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & ~DWORD(WS_MINIMIZE),
+                     GetMenu(hwnd) != nullptr, DWORD(GetWindowLongPtr(hwnd, GWL_EXSTYLE)));
+  SetRect(r, 0, 0, std::max(0, width - (frame.right - frame.left)),
+          std::max(0, height - (frame.bottom - frame.top)));
+}
+
+// A maximised form fills the work area with its frame just outside it, and starts no further
+// left or up than its limits allow.
+void TForm::fitMaximised(WINDOWPOS* pos) {
+  RECT work{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  int cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
+  pos->x = minLeft ? minLeft : work.left - cx;
+  pos->y = minTop ? minTop : work.top - cy;
+  pos->cx = work.right + cx - pos->x;
+  pos->cy = work.bottom + cy - pos->y;
+}
+
 LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return TWinControl::Perform(msg, wParam, lParam);
   switch (msg) {
@@ -265,6 +288,10 @@ LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (minTop) info->ptMaxPosition.y = minTop;
       return 0;
     }
+    case WM_WINDOWPOSCHANGING:
+      if (IsZoomed(hwnd) && !isMdiChild() && !(state & STATE_DESTROYING))
+        fitMaximised(reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (r && r->left < minLeft) r->left = minLeft;

@@ -43,6 +43,7 @@ class TForm : public TWinControl {
   bool CreateWnd() override;
   void ShowWindowStep() override;
   void SetVisible(bool v) override;
+  void GetClientRect(win::RECT* r) override;
   win::LRESULT Perform(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
   win::LRESULT DefaultHandler(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) override;
   bool CreateWindowHandle(CreateParamsData* params) override;
@@ -110,6 +111,7 @@ class TForm : public TWinControl {
   void renumberTabs();
   bool candidate(TWinControl* c, bool arrows) const;
   void applyPosition();
+  void fitMaximised(win::WINDOWPOS* pos);
   win::HICON windowIcon() const;
   bool focusFirstControl();
   uint16_t showMethod();

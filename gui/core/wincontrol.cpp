@@ -201,7 +201,7 @@ void TWinControl::readBoundsFromWindow() {
 void TWinControl::UpdateNonClient() {
   if (!hwnd) return;
   RECT c{};
-  ::tarn::win::GetClientRect(hwnd, &c);
+  GetClientRect(&c);  // a form's own: an iconic form keeps its restored extents
   hExtent = width - (c.right - c.left);
   vExtent = height - (c.bottom - c.top);
 }
@@ -498,7 +498,7 @@ bool TWinControl::RequestFocus() {
 // --- xBase methods -------------------------------------------------------------------------------
 
 uint16_t TWinControl::handleGetter() {
-  ReturnDouble(double(reinterpret_cast<uintptr_t>(hwnd)));
+  ReturnHandle(HandleValue(hwnd));
   return 0;
 }
 
@@ -542,12 +542,12 @@ uint16_t TWinControl::sendToBack() {
 }
 
 uint16_t TWinControl::wmKeyDownMethod() {
-  ReturnDouble(double(WMKeyDown(WPARAM(ParamInt32(1)), LPARAM(ParamInt32(2)))));
+  ReturnInt32(int32_t(WMKeyDown(WPARAM(ParamInt32(1)), LPARAM(ParamInt32(2)))));
   return 0;
 }
 
 uint16_t TWinControl::wmKeyUpMethod() {
-  ReturnDouble(double(WMKeyUp(WPARAM(ParamInt32(1)), LPARAM(ParamInt32(2)))));
+  ReturnInt32(int32_t(WMKeyUp(WPARAM(ParamInt32(1)), LPARAM(ParamInt32(2)))));
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "gui/core/tobject.h"
 #include "gui/core/vgui.h"
@@ -110,6 +111,53 @@ FUNCTION Icon()
    f:Show()
    n := f:Handle
    RETURN n
+
+// A modal form that opens a second modal form from its close query, then closes itself.
+FUNCTION NestedModal()
+   LOCAL m := TFORM():Create(APPLICATION), a := TFORM():Create(APPLICATION)
+   LOCAL b := TFORM():Create(APPLICATION), lFirst := .T.
+   m:Show()
+   a:OnCloseQuery := {|o, lCan| IIF(lFirst, (lFirst := .F., b:ShowModal(), lCan := .F.), NIL) }
+   a:ShowModal()
+   RETURN m:Handle
+
+// A maximised form's bounds without limits and with MinLeft/MinTop, then after a move.
+FUNCTION Maximised()
+   LOCAL aCase, f, c := ""
+   FOR EACH aCase IN {{0, 0}, {100, 50}}
+      f := TFORM():Create(APPLICATION)
+      f:MinLeft := aCase[1]
+      f:MinTop := aCase[2]
+      f:Show()
+      f:WindowState := 2
+      f:Left := 300
+      c += N(f:Left) + "," + N(f:Top) + "," + N(f:Width) + "," + N(f:Height) + " "
+      f:Destroy()
+   NEXT
+   RETURN c
+
+// The client and a client-aligned child, shown, minimised and restored.
+FUNCTION Iconic()
+   LOCAL f := TFORM():Create(APPLICATION), a := TWINCONTROL():Create(f), c := "", n
+   a:Align := 5
+   f:ClientWidth := 200
+   f:ClientHeight := 100
+   f:Show()
+   FOR n := 1 TO 3
+      f:WindowState := {1, 0, 0}[n]
+      c += N(f:ClientWidth) + "x" + N(f:ClientHeight) + " " + N(a:Width) + "x" + N(a:Height) + ;
+           IIF(n < 3, " | ", "")
+   NEXT
+   f:Destroy()
+   RETURN c
+
+// Each handle as STR() shows it.
+FUNCTION Handles()
+   LOCAL f := TFORM():Create(APPLICATION), il := TIMAGELIST():Create(f), c := ""
+   f:Show()
+   AEVAL({f:Handle, APPLICATION:Instance, il:Handle, f:Font:Handle, f:WMKeyDown(0, 0)}, ;
+         {|n| c += VALTYPE(n) + LTRIM(STR(n)) + " " })
+   RETURN c
 )";
 
 class Forms : public XbaseTest {
@@ -192,6 +240,51 @@ TEST_F(Forms, AProgramStartedMinimisedStartsItsMainFormMinimised) {
 TEST_F(Forms, FormWindowsCarryTheApplicationIcon) {
   auto hwnd = reinterpret_cast<win::HWND>(uintptr_t(numberOf(runItem("ICON"))));
   EXPECT_NE(win::SendMessage(hwnd, win::WM_GETICON, win::ICON_BIG, 0), 0);
+}
+
+TEST_F(Forms, ClosingANestedModalFormReenablesOnlyWhatItDisabled) {
+  static win::HWND outer;
+  static std::string log;
+  static int step;
+  outer = nullptr;
+  log.clear();
+  step = 0;
+  auto enabled = [](win::HWND h) { return std::string(win::IsWindowEnabled(h) ? "1" : "0"); };
+  headless::SetIdleHook([enabled] {
+    win::HWND active = win::GetActiveWindow();
+    if (!active || step > 2) return false;
+    if (step == 0) outer = active;
+    if (step == 1) log += "inner: outer " + enabled(outer);
+    if (step == 2) log += ", back: outer " + enabled(outer);
+    win::PostMessage(step == 1 ? active : outer, win::WM_CLOSE, 0, 0);
+    ++step;
+    return true;
+  });
+  auto main = reinterpret_cast<win::HWND>(uintptr_t(numberOf(runItem("NESTEDMODAL"))));
+  headless::SetIdleHook(nullptr);
+  EXPECT_EQ(log + ", end: main " + enabled(main), "inner: outer 0, back: outer 1, end: main 1");
+}
+
+TEST_F(Forms, AMaximisedFormFillsTheWorkAreaWithItsFrameOutsideAndKeepsItsLimits) {
+  win::RECT work{};
+  win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+  int fx = win::GetSystemMetrics(win::SM_CXFRAME), fy = win::GetSystemMetrics(win::SM_CYFRAME);
+  auto bounds = [&](int l, int t) {
+    return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(work.right + fx - l) + "," +
+           std::to_string(work.bottom + fy - t) + " ";
+  };
+  EXPECT_EQ(run("MAXIMISED"), bounds(work.left - fx, work.top - fy) + bounds(100, 50));
+}
+
+TEST_F(Forms, AMinimisedFormKeepsItsClientSizeAndLayout) {
+  EXPECT_EQ(run("ICONIC"), "200x100 200x100 | 200x100 200x100 | 200x100 200x100");
+}
+
+TEST_F(Forms, HandlesReachXbaseAsWholeNumbers) {
+  // window, module, image list, font, and a window-procedure result: no decimals anywhere
+  std::string shown = run("HANDLES");
+  EXPECT_EQ(shown.find('.'), std::string::npos) << shown;
+  EXPECT_TRUE(std::regex_match(shown, std::regex("(N[0-9]+ ){5}"))) << shown;
 }
 
 TEST_F(Forms, RunShowsTheMainFormAndEndsWhenTheLoopHasNothingLeft) {

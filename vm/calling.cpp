@@ -1,0 +1,36 @@
+// The calling sequence's less common steps, kept out of the halves the loops run
+// on every call.
+#include "vm/calling.h"
+
+#include "vm/array.h"
+
+namespace tarn {
+
+void leaveFrameWithCleanup(Item* frame, const CallerState& saved, CallKind kind,
+                           HandlerResult status) {
+  evalStack.top = frame;
+  if (frame->type & ITEM_ARRAY) detachOnReturn(frame, vm.localCount);
+  if (vm.vmFlags & VMF_PRIVATES) releaseFramePrivates();
+  restoreCaller(frame, saved, kind, status);
+}
+
+BlockRecord* enterBlock(Item* frame) {
+  BlockRecord* rec = frame[1].v.gc->block;
+  frameSide(frame).procSymbol = rec->procSymbol;
+  vm.staticsBase = rec->staticsBase;
+  vm.localCount = rec->localCount;
+  if (rec->homeFrame && (rec->detached.type & ITEM_ARRAY) &&
+      (rec->detached.v.gc->flags & ARRAY_HOME_RETURNED)) {
+    rec->homeFrame = nullptr;
+  }
+  if (rec->homeFrame) {
+    vm.homeFrame = stackIndex(rec->homeFrame);
+    vm.homeArray = nullptr;
+  } else {
+    vm.homeFrame = kHomeDetached;
+    vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
+  }
+  return rec;
+}
+
+}  // namespace tarn
