@@ -15,6 +15,7 @@
 #include "vm/gc.h"
 #include "vm/interp.h"
 #include "vm/native.h"
+#include "vm/send_site.h"
 #include "vm/stack.h"
 #include "vm/string.h"
 
@@ -125,29 +126,62 @@ uint16_t ClassVarSetter() {
 
 // A send that reads or assigns an instance variable of the receiver's own class
 // through its public accessor needs no frame: the answer is the element (or the
-// value stored), exactly as the accessor would leave it in the ReturnSlot.
+// value stored), exactly as the accessor would leave it in the ReturnSlot.  Every send
+// comes here first, so this is where the running SEND's site is checked and filled.
 bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer) {
+  SendSite& site = sendSiteAt(vm.pc);
+  if (!siteHolds(site, message, *receiver, vm.module) || site.argc != argc) [[unlikely]] {
+    FillSendSite(&site, message, receiver, argc, vm.module);
+    if (site.generation == 0) return false;
+  }
+  if (site.kind != SITE_GET && site.kind != SITE_SET) return false;
+  answerFromSite(site, receiver, answer);
+  return true;
+}
+
+uint16_t MethodReturningSelf();
+uint16_t MethodReturningValue();
+
+void FillSendSite(SendSite* site, Symbol* message, const Item* receiver, uint16_t argc,
+                  const NameRecord* module) {
   const Item& self = *receiver;
-  if (!message || !(self.type & ITEM_ARRAY) || !self.v.gc) return false;
+  site->generation = 0;
+  if (!message || !(self.type & ITEM_ARRAY) || !self.v.gc) return;
   uint16_t own = self.v.gc->classHandle;
-  if (own == 0 || lookupClass(self) != own) return false;
-  ClassRecord* cls = ClassAt(own);
-  if (!cls) return false;
-  const MethodEntry* entry = findMethodEntry(cls, message->crc);
-  if (!entry || entry->scope != SCOPE_PUBLIC || !entry->function) return false;
-  NativeFn fn = entry->function->native;
-  if (fn == InstanceVarGetter && argc == 0) {
-    Item* e = arrayElement(self, entry->slot);
-    storeDirect(answer, e ? *e : nilItem());
-    return true;
+  uint16_t lookup = lookupClass(self);
+  *site = SendSite{};
+  site->generation = sendGeneration;
+  site->classHandle = own;
+  site->lookupClass = lookup;
+  site->message = message;
+  site->argc = argc;
+  // no class, or a message the class lacks: the fallbacks decide, every time
+  ClassRecord* cls = own && lookup ? ClassAt(lookup) : nullptr;
+  const MethodEntry* entry = cls ? findMethodEntry(cls, message->crc) : nullptr;
+  if (!entry || !entry->function) return;
+  if (entry->scope == SCOPE_PROTECTED) return;  // allowed or not by the sending frame
+  if (entry->scope == SCOPE_MODULE) {
+    // allowed for the calling module only (a null module is no key: not kept)
+    if (!module || reinterpret_cast<uintptr_t>(module) != entry->defIdentity) return;
+    site->module = module;
   }
-  if (fn == InstanceVarSetter && argc == 1) {
-    Item value = *dereference(receiver + 1);
-    if (Item* e = writableElement(self, entry->slot)) storeDirect(e, value);
-    storeDirect(answer, value);
-    return true;
+  const Function* fn = entry->function;
+  site->method = fn;
+  site->kind = SITE_METHOD;
+  bool accessor = entry->scope == SCOPE_PUBLIC && lookup == own && entry->slot != 0;
+  if (fn->native == InstanceVarGetter && accessor && argc == 0) {
+    site->kind = SITE_GET;
+    site->slot = entry->slot;
+  } else if (fn->native == InstanceVarSetter && accessor && argc == 1) {
+    site->kind = SITE_SET;
+    site->slot = entry->slot;
+  } else if ((fn->native == MethodReturningSelf || fn->native == MethodReturningValue) &&
+             entry->body && !entry->body->native && entry->body->pcode) {
+    site->kind = SITE_BODY;
+    site->body = entry->body;
+    site->definingClass = entry->definingClass;
+    site->answerSelf = fn->native == MethodReturningSelf;
   }
-  return false;
 }
 
 // --- method dispatchers ----------------------------------------------------------
@@ -161,13 +195,22 @@ const MethodEntry* bodyEntry(Symbol* message, const Item& receiver) {
   return cls && message ? findMethodEntry(cls, message->crc) : nullptr;
 }
 
-// Runs the method's body on the current frame.
+// Runs the method's body on the current frame: the one the running SEND's site holds,
+// else the one its entry names.
 uint16_t runBody(bool answerSelf) {
   Item* self = selfItem();
-  const MethodEntry* entry = bodyEntry(currentMessage(), *self);
-  if (!entry) return NoMethodHandler();
-  const Function* body = entry->body;
-  setLookupClass(*self, entry->definingClass);
+  Symbol* message = currentMessage();
+  const SendSite& site = sendSiteAt(vm.pc);
+  const Function* body;
+  if (site.kind == SITE_BODY && siteHolds(site, message, *self, vm.callerModule)) {
+    body = site.body;
+    setLookupClass(*self, site.definingClass);
+  } else {
+    const MethodEntry* entry = bodyEntry(message, *self);
+    if (!entry) return NoMethodHandler();
+    body = entry->body;
+    setLookupClass(*self, entry->definingClass);
+  }
   uint16_t status = 0;
   if (body && body->native)
     status = body->native();
@@ -182,6 +225,12 @@ uint16_t MethodReturningSelf() { return runBody(true); }
 uint16_t MethodReturningValue() { return runBody(false); }
 
 bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) {
+  const SendSite& site = sendSiteAt(vm.pc);
+  if (site.kind == SITE_BODY && site.method == method &&
+      siteHolds(site, message, *receiver, vm.module)) {
+    *plan = MethodPlan{site.body, site.definingClass, site.answerSelf != 0};
+    return true;
+  }
   bool answerSelf = method->native == MethodReturningSelf;
   if (!answerSelf && method->native != MethodReturningValue) return false;
   const MethodEntry* entry = bodyEntry(message, *receiver);

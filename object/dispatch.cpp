@@ -8,6 +8,7 @@
 #include "vm/gc.h"
 #include "vm/interp.h"
 #include "vm/native.h"
+#include "vm/send_site.h"
 #include "vm/stack.h"
 
 namespace tarn {
@@ -85,6 +86,10 @@ const char* typeClassName(const Item& it) {
 }  // namespace
 
 const Function* ResolveMessage(Symbol* message, Item* receiver) {
+  const SendSite& site = sendSiteAt(vm.pc);
+  if (site.kind != SITE_NONE && siteHolds(site, message, *receiver, vm.callerModule)) {
+    return site.method;
+  }
   const Item& r = *receiver;
   if (!isArray(r) || classOf(r) == 0 || lookupClass(r) == 0) return fallback(message, r);
   ClassRecord* cls = ClassAt(lookupClass(r));

@@ -27,6 +27,11 @@ bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* an
 bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan);
 uint16_t MethodDone(uint16_t status, bool answerSelf);
 
+// The full look-up of a send into its site (VmHooks::fillSendSite); the send hooks
+// above answer from the site at the running SEND when it holds.
+void FillSendSite(SendSite* site, Symbol* message, const Item* receiver, uint16_t argc,
+                  const NameRecord* module);
+
 // PUSH_SUPER: the receiver, pinned, looking up from its current class's parent.
 uint16_t PushSuper();
 

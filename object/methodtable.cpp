@@ -1,11 +1,13 @@
 // The method table of a class: sorted by descending unsigned hash, searched
 // on the hash alone (equal hashes are the same message).  A direct-mapped cache
 // in front of the search answers the repeated sends of a loop; any change to a
-// class or a method table empties it, since entries move when a table grows.
+// class or a method table empties it, since entries move when a table grows, and
+// empties every send site with it.
 #include <cstring>
 
 #include "object/classtable.h"
 #include "vm/memory.h"
+#include "vm/send_site.h"
 
 namespace tarn {
 
@@ -52,7 +54,13 @@ bool growMethods(ClassRecord* cls) {
 
 }  // namespace
 
-void methodTablesChanged() { ++cacheGeneration; }
+void methodTablesChanged() {
+  if (++cacheGeneration == 0) {
+    std::memset(lookupCache, 0, sizeof lookupCache);
+    cacheGeneration = 1;
+  }
+  sendTablesChanged();
+}
 
 MethodEntry* findMethodEntry(const ClassRecord* cls, uint32_t hash) {
   CachedLookup& line = lookupCache[cacheLine(cls, hash)];

@@ -18,6 +18,7 @@ void objectSystemInit() {
   hooks.answerSend = AnswerAccessorSend;
   hooks.planMethod = PlanMethod;
   hooks.methodDone = MethodDone;
+  hooks.fillSendSite = FillSendSite;
   hooks.pushSuper = PushSuper;
   hooks.className = ClassNameOf;
   hooks.noMethod = &kNative<NoMethodHandler>;

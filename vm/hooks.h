@@ -11,6 +11,8 @@
 
 namespace tarn {
 
+struct SendSite;
+
 // How a method runs its p-code body on the send's frame (see VmHooks::planMethod).
 struct MethodPlan {
   const Function* body;
@@ -44,6 +46,11 @@ struct VmHooks {
   bool (*planMethod)(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) =
       nullptr;
   HandlerResult (*methodDone)(HandlerResult status, bool answerSelf) = nullptr;
+
+  // The full look-up of a send, kept in the site (vm/send_site.h) with what it depended
+  // on; module is the calling module.  Nothing changes but the site.
+  void (*fillSendSite)(SendSite* site, Symbol* message, const Item* receiver, uint16_t argc,
+                       const NameRecord* module) = nullptr;
 
   // The function run for a message nobody answers (also EVAL of a non-block).
   const Function* noMethod = nullptr;

@@ -4,6 +4,8 @@
 
 #include "error/raise.h"
 #include "object/classtable.h"
+#include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/stack.h"
 #include "tests/error/runtime_fixture.h"
 
@@ -184,6 +186,27 @@ TEST_F(CompiledClass, ModuleScopeIsRefusedFromOtherModules) {
   EXPECT_EQ(numberOf(send(*o, "HIDDEN")), 7);
   EXPECT_EQ(numberOf(send(err(), "GENCODE")), 13);
   EXPECT_EQ(text(send(err(), "OPERATION")), "HIDDEN");
+}
+
+// The sends of one place in the code share a cached answer; a HIDDEN method allowed
+// there for its own module must still be refused when the same place is reached with
+// another calling module (freed macro code reused at that address would be one).
+TEST_F(CompiledClass, AHiddenMethodCachedForItsModuleIsRefusedToAnother) {
+  define();
+  Item* o = instance();
+  EXPECT_EQ(numberOf(call("CALLHIDDEN", {*o})), 5);
+  const uint8_t* code = findOrCreate("CALLHIDDEN")->entry->pcode;
+  ASSERT_EQ(code[12], OP_SEND);
+  const uint8_t* savedPc = vm.pc;
+  const NameRecord* savedModule = vm.module;
+  vm.pc = code + 15;  // as the loops leave PC while they resolve that SEND
+  vm.module = nullptr;
+  Item answer = send(*o, "HIDDEN");
+  vm.pc = savedPc;
+  vm.module = savedModule;
+  EXPECT_EQ(numberOf(answer), 7);
+  EXPECT_EQ(numberOf(send(err(), "GENCODE")), 13);
+  EXPECT_EQ(numberOf(call("CALLHIDDEN", {*o})), 5);
 }
 
 TEST_F(CompiledClass, UnknownAssignmentRaisesNoInstanceVariable) {
