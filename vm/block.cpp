@@ -76,16 +76,13 @@ void detachOnReturn(Item* frame, uint8_t localCount) {
   array->flags |= ARRAY_HOME_RETURNED;
 }
 
-Item* outerLocalSlot(uint32_t k) {
+Item* detachedLocalSlot(uint32_t k) {
   static Item outOfRange;
-  if (vm.homeFrame == kHomeDetached) {
-    if (!vm.homeArray || k < 1 || k > vm.homeArray->length) {
-      outOfRange = nilItem();
-      return &outOfRange;
-    }
-    return &vm.homeArray->items[k - 1];
+  if (!vm.homeArray || k < 1 || k > vm.homeArray->length) {
+    outOfRange = nilItem();
+    return &outOfRange;
   }
-  return stackAt(vm.homeFrame) + k + 1;
+  return &vm.homeArray->items[k - 1];
 }
 
 }  // namespace tarn

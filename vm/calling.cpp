@@ -19,18 +19,10 @@ BlockRecord* enterBlock(Item* frame) {
   frameSide(frame).procSymbol = rec->procSymbol;
   vm.staticsBase = rec->staticsBase;
   vm.localCount = rec->localCount;
-  if (rec->homeFrame && (rec->detached.type & ITEM_ARRAY) &&
-      (rec->detached.v.gc->flags & ARRAY_HOME_RETURNED)) {
-    rec->homeFrame = nullptr;
-  }
-  if (rec->homeFrame) {
-    vm.homeFrame = stackIndex(rec->homeFrame);
-    vm.homeArray = nullptr;
-  } else {
-    vm.homeFrame = kHomeDetached;
-    vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
-  }
+  bindBlockHome(rec, evalStack.base);
   return rec;
 }
+
+Item* enterBlockCall(uint16_t argc, CallerState& saved) { return enterBlockFrame(argc, saved); }
 
 }  // namespace tarn

@@ -42,13 +42,34 @@ struct CallerState {
 // A codeblock's registers on its frame (its statics, locals and home frame); answers
 // its record.  The frame's self Item is the block.
 BlockRecord* enterBlock(Item* frame);
+// enterBlockFrame kept out of the loops' bodies.
+Item* enterBlockCall(uint16_t argc, CallerState& saved);
+
+// The running block's home: its frame while that frame runs, else the locals it left.
+inline void bindBlockHome(BlockRecord* rec, const Item* base) {
+  Item* home = rec->homeFrame;
+  if (home && (rec->detached.type & ITEM_ARRAY) &&
+      (rec->detached.v.gc->flags & ARRAY_HOME_RETURNED)) [[unlikely]] {
+    rec->homeFrame = home = nullptr;
+  }
+  if (home) [[likely]] {
+    vm.homeFrame = uint32_t(home - base);
+    vm.homeArray = nullptr;
+  } else {
+    vm.homeFrame = kHomeDetached;
+    vm.homeArray = (rec->detached.type & ITEM_ARRAY) ? rec->detached.v.gc : nullptr;
+  }
+}
 
 // The interpreter depth at which a call ends with 667 (the depth counter's range).
 constexpr uint16_t kMaxDepth = 0xFFFE;
 
-// Builds the frame over the Symbol, self and argc arguments on the stack.
-inline Item* enterFrame(uint16_t argc, CallerState& saved) {
-  Item* base = evalStack.base;
+// The steps every frame shares: the caller's registers saved, its counts, flags and
+// line left where diagnostics and blocks made further down find them, the frame linked
+// to its caller.  The caller finishes the new frame's registers and its Symbol.
+inline Item* beginFrame(Item* base, uint16_t argc, CallerState& saved, FrameSide*& side) {
+  FrameSide* sides = evalStack.sides;
+  Item* top = evalStack.top;
   *base = nilItem();  // the ReturnSlot
   Item* caller = vm.frame;
   uint64_t counts;
@@ -57,20 +78,41 @@ inline Item* enterFrame(uint16_t argc, CallerState& saved) {
   saved.caller = caller;
   saved.callerModule = vm.callerModule;
   uint32_t callerIndex = uint32_t(caller - base);
-  // the caller's counts on its frame Item (the ReturnSlot has none), its flags and line
-  // beside it, where diagnostics and blocks made further down find them
+  // the ReturnSlot keeps its own fields: the outermost caller has no counts to keep
   if (callerIndex) caller->d = uint16_t(counts | ((counts >> 8) & 0xFF00));
   uint32_t flagsAndLine = uint32_t(counts >> 32);
-  std::memcpy(&evalStack.sides[callerIndex].vmFlags, &flagsAndLine, 4);
+  std::memcpy(&sides[callerIndex].vmFlags, &flagsAndLine, 4);
 
-  uint64_t fresh = argc;  // no locals yet, no flags, line 0
-  std::memcpy(frameRegisters(), &fresh, 8);
-  Item* frame = evalStack.top - argc - 1;
-  FrameSide& side = evalStack.sides[frame - base];
-  side.caller = callerIndex;
-  side.procSymbol = (frame->type & ITEM_SYMBOL) ? frame->v.sym : nullptr;
+  Item* frame = top - argc - 1;
+  side = &sides[frame - base];
+  side->caller = callerIndex;
   frame->w = uint16_t(callerIndex);
   vm.frame = frame;
+  return frame;
+}
+
+// Builds the frame over the Symbol, self and argc arguments on the stack.
+inline Item* enterFrame(uint16_t argc, CallerState& saved) {
+  FrameSide* side;
+  Item* base = evalStack.base;
+  Item* frame = beginFrame(base, argc, saved, side);
+  side->procSymbol = (frame->type & ITEM_SYMBOL) ? frame->v.sym : nullptr;
+  uint64_t fresh = argc;  // no locals yet, no flags, line 0
+  std::memcpy(frameRegisters(), &fresh, 8);
+  return frame;
+}
+
+// enterFrame and enterBlock in one, for a frame whose self Item is a compiled block.
+inline Item* enterBlockFrame(uint16_t argc, CallerState& saved) {
+  FrameSide* side;
+  Item* base = evalStack.base;
+  Item* frame = beginFrame(base, argc, saved, side);
+  BlockRecord* rec = frame[1].v.gc->block;
+  side->procSymbol = rec->procSymbol;
+  uint64_t fresh = argc | (uint64_t(rec->localCount) << 16);  // no flags, line 0
+  std::memcpy(frameRegisters(), &fresh, 8);
+  vm.staticsBase = rec->staticsBase;
+  bindBlockHome(rec, base);
   return frame;
 }
 

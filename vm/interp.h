@@ -79,8 +79,13 @@ inline Symbol* readSymPtr() {
 // Local or parameter k (1-based) of the current frame.
 inline Item* localSlot(uint32_t k) { return vm.frame + k + 1; }
 inline Item* selfItem() { return vm.frame + 1; }
+// Local k of the running block's detached locals (a NIL past their end).
+Item* detachedLocalSlot(uint32_t k);
 // Local k of the running block's home frame, or of the detached array.
-Item* outerLocalSlot(uint32_t k);
+inline Item* outerLocalSlot(uint32_t k) {
+  if (vm.homeFrame != kHomeDetached) [[likely]] return stackAt(vm.homeFrame) + k + 1;
+  return detachedLocalSlot(k);
+}
 // The Symbol the current frame called (PROCNAME's name).
 inline Symbol* frameSymbol() { return frameSide(vm.frame).procSymbol; }
 // The frame that called the current one (the stack base for the outermost).

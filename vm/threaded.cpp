@@ -314,8 +314,8 @@ op_eval_block: {
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = CallKind::EvalBlock;
   rec.method = 0;
-  rec.frame = enterCall(argc, rec.saved);
-  const BlockRecord* b = enterBlock(rec.frame);
+  rec.frame = enterBlockCall(argc, rec.saved);
+  const BlockRecord* b = rec.frame[1].v.gc->block;
   rec.returnPc = pc + 3;
   rec.module = module;
   rec.running = vm.running;
