@@ -256,16 +256,14 @@ void TForm::GetClientRect(RECT* r) {
           std::max(0, height - (frame.bottom - frame.top)));
 }
 
-// A maximised form fills the work area with its frame just outside it, and starts no further
-// left or up than its limits allow.
-void TForm::fitMaximised(WINDOWPOS* pos) {
+// Maximised from MinLeft/MinTop, the form still ends at the work area's right and bottom.
+// Applied once, when it is maximised: a form that refused later moves would fight a window
+// manager that places the window itself.
+void TForm::fitMaximised(MINMAXINFO* info) {
   RECT work{};
   SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-  int cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
-  pos->x = minLeft ? minLeft : work.left - cx;
-  pos->y = minTop ? minTop : work.top - cy;
-  pos->cx = work.right + cx - pos->x;
-  pos->cy = work.bottom + cy - pos->y;
+  info->ptMaxSize.x = std::max(0, int(work.right - info->ptMaxPosition.x));
+  info->ptMaxSize.y = std::max(0, int(work.bottom - info->ptMaxPosition.y));
 }
 
 LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -286,12 +284,9 @@ LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (maxHeight) info->ptMaxTrackSize.y = maxHeight;
       if (minLeft) info->ptMaxPosition.x = minLeft;
       if (minTop) info->ptMaxPosition.y = minTop;
+      if (minLeft || minTop) fitMaximised(info);
       return 0;
     }
-    case WM_WINDOWPOSCHANGING:
-      if (IsZoomed(hwnd) && !isMdiChild() && !(state & STATE_DESTROYING))
-        fitMaximised(reinterpret_cast<WINDOWPOS*>(lParam));
-      break;
     case WM_SIZING: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (r && r->left < minLeft) r->left = minLeft;

@@ -111,7 +111,7 @@ class TForm : public TWinControl {
   void renumberTabs();
   bool candidate(TWinControl* c, bool arrows) const;
   void applyPosition();
-  void fitMaximised(win::WINDOWPOS* pos);
+  void fitMaximised(win::MINMAXINFO* info);
   win::HICON windowIcon() const;
   bool focusFirstControl();
   uint16_t showMethod();

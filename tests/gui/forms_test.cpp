@@ -121,7 +121,7 @@ FUNCTION NestedModal()
    a:ShowModal()
    RETURN m:Handle
 
-// A maximised form's bounds without limits and with MinLeft/MinTop, then after a move.
+// A maximised form's bounds without limits and with MinLeft/MinTop.
 FUNCTION Maximised()
    LOCAL aCase, f, c := ""
    FOR EACH aCase IN {{0, 0}, {100, 50}}
@@ -130,7 +130,6 @@ FUNCTION Maximised()
       f:MinTop := aCase[2]
       f:Show()
       f:WindowState := 2
-      f:Left := 300
       c += N(f:Left) + "," + N(f:Top) + "," + N(f:Width) + "," + N(f:Height) + " "
       f:Destroy()
    NEXT
@@ -265,15 +264,14 @@ TEST_F(Forms, ClosingANestedModalFormReenablesOnlyWhatItDisabled) {
   EXPECT_EQ(log + ", end: main " + enabled(main), "inner: outer 0, back: outer 1, end: main 1");
 }
 
-TEST_F(Forms, AMaximisedFormFillsTheWorkAreaWithItsFrameOutsideAndKeepsItsLimits) {
+TEST_F(Forms, AMaximisedFormEndsAtTheWorkAreaEvenFromItsMinimumPosition) {
   win::RECT work{};
   win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
-  int fx = win::GetSystemMetrics(win::SM_CXFRAME), fy = win::GetSystemMetrics(win::SM_CYFRAME);
   auto bounds = [&](int l, int t) {
-    return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(work.right + fx - l) + "," +
-           std::to_string(work.bottom + fy - t) + " ";
+    return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(work.right - l) + "," +
+           std::to_string(work.bottom - t) + " ";
   };
-  EXPECT_EQ(run("MAXIMISED"), bounds(work.left - fx, work.top - fy) + bounds(100, 50));
+  EXPECT_EQ(run("MAXIMISED"), bounds(work.left, work.top) + bounds(100, 50));
 }
 
 TEST_F(Forms, AMinimisedFormKeepsItsClientSizeAndLayout) {

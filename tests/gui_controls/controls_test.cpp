@@ -235,7 +235,7 @@ FUNCTION FontSetUp()
    RETURN c
 
 FUNCTION FontHandles()
-   RETURN N(INT(FONTBAR:Handle)) + " " + N(INT(FONTLABEL:Handle)) + " " + N(INT(FONTEDIT:Handle)) + " " + ;
+   RETURN N(FONTBAR:Handle) + " " + N(FONTLABEL:Handle) + " " + N(FONTEDIT:Handle) + " " + ;
           N(FONTEDIT:Font:Handle)
 
 FUNCTION FontBolder()
@@ -247,7 +247,7 @@ FUNCTION ImageFiles()
    LOCAL o := TIMAGELIST():Create(APPLICATION), c
    LOCAL cBitmap := "imagelist_files/rojo.bmp", cIcon := "imagelist_files/azul.ico"
    o:Images := {"imagelist_files/nada.bmp", cBitmap, cIcon}
-   c := N(LEN(o:Images)) + " " + N(INT(o:Handle))
+   c := N(LEN(o:Images)) + " " + N(o:Handle)
    c += " " + Caught({|| o:Images := {cBitmap, {}} })
    RETURN c
 
