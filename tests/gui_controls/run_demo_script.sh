@@ -12,30 +12,12 @@
 set -u
 mode=$1 demo=$(realpath "$2") pixels=$(realpath "$3") script=$(realpath "$4") work=$5
 
-if [ "$mode" = xvfb ] && [ "${DEMO_E2E_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run Xvfb xauth xdotool xwininfo xwd xprop; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool not installed"
-      exit 77
-    fi
-  done
-  # A busy machine can starve one run of the X server; a second, fresh one decides.
-  for attempt in 1 2; do
-    DEMO_E2E_INSIDE=1 xvfb-run -a -n $((100 + ($$ + 3700 + attempt) % 5000)) \
-      -s "-screen 0 1024x768x24 -nolisten tcp" \
-      bash "$0" "$mode" "$demo" "$pixels" "$script" "$work" && exit 0
-    echo "demonstration end to end: attempt $attempt failed" >&2
-  done
-  exit 1
-fi
+. "$(dirname "$0")/../support/xvfb.sh" || exit 1
+[ "$mode" = xvfb ] && xvfb_start -t "xwd xprop" -r 2 3700 "$0" "$mode" "$demo" "$pixels" "$script" "$work"
 
 ox=250 oy=167  # the window's place on the screen, in both runs
-pid=
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+fail_details() {
   for f in "$work"/*/Error.txt; do [ -s "$f" ] && sed 's/^/Error.txt: /' "$f" >&2; done
-  exit 1
 }
 # Pixels of one image, in window coordinates.
 at() { "$pixels" "$image" at $((ox + $1)) $((oy + $2)); }
@@ -167,19 +149,10 @@ xkey() {
 x=$work/x
 run_copy "$x"
 cd "$x" || exit 1
-# The desktop libraries SDL loads keep allocations at exit that are not ours to free.
-LSAN_OPTIONS=detect_leaks=0 ./tarn-demo >out.txt 2>err.txt &
-pid=$!
-wid=
-for _ in $(seq 150); do
-  wid=$(xdotool search --onlyvisible --name "^TExplorerBar$" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the demonstration ended before showing its window"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no TExplorerBar window appeared"
-info=$(xwininfo -id "$wid")
-field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+out=out.txt err=err.txt
+start_program ./tarn-demo
+wait_window "^TExplorerBar$" "no TExplorerBar window appeared"
+window_info "$wid"
 [ "$(field Width) $(field Height)" = "523 434" ] || fail "the window is $(field Width)x$(field Height)"
 [ "$(field "Absolute upper-left X") $(field "Absolute upper-left Y")" = "$ox $oy" ] ||
   fail "the window is at $(field "Absolute upper-left X"),$(field "Absolute upper-left Y"), not centred"
@@ -225,17 +198,7 @@ while read -r op a b _; do
 done <"$script"
 
 # The script ended with Alt+F4.
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  fail "Alt+F4 did not end the demonstration"
-fi
-wait "$pid"
-status=$?
-pid=
+until_ended || fail "Alt+F4 did not end the demonstration"
 [ "$status" = 0 ] || fail "the demonstration exited with $status"
 [ -e "$x/Error.txt" ] && fail "it left an Error.txt"
 echo "demonstration end to end: $(snapshots | wc -l) screens equal to the headless ones, Alt+F4 gives 0"

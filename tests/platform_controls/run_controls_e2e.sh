@@ -6,53 +6,20 @@
 set -u
 gallery=$1 work=$2
 
-if [ "${CONTROLS_E2E_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run Xvfb xauth xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool not installed"
-      exit 77
-    fi
-  done
-  # A busy machine can starve one run of the X server; a second, fresh one decides.
-  for attempt in 1 2; do
-    rm -rf "$work" && mkdir -p "$work" || exit 1
-    CONTROLS_E2E_INSIDE=1 xvfb-run -a -n $((100 + ($$ + 2500 + attempt) % 5000)) \
-      -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$gallery" "$work" && exit 0
-    echo "controls end to end: attempt $attempt failed" >&2
-  done
-  exit 1
-fi
+. "$(dirname "$0")/../support/xvfb.sh" || exit 1
+xvfb_start -w "$work" -r 2 2500 "$0" "$gallery" "$work"
 
-out=$work/gallery.out
-pid=
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  sed 's/^/gallery: /' "$out" >&2
-  [ -s "$work/gallery.err" ] && sed 's/^/gallery err: /' "$work/gallery.err" >&2
-  exit 1
+out=$work/gallery.out err=$work/gallery.err
+fail_details() {
+  show_logs gallery "$out"
+  [ -s "$err" ] && show_logs "gallery err" "$err"
 }
 # Waits until the output has a line matching the pattern.
-expect() {
-  for _ in $(seq 150); do
-    grep -q -- "$1" "$out" && return 0
-    sleep 0.1
-  done
-  fail "no line matching '$1'"
-}
+expect() { until_true grep -q -- "$1" "$out" || fail "no line matching '$1'"; }
 
-LSAN_OPTIONS=detect_leaks=0 "$gallery" --page controls >"$out" 2>"$work/gallery.err" &
-pid=$!
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name "^Tarn - controles" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the gallery ended before showing its window"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no controls window appeared"
-info=$(xwininfo -id "$wid")
-field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+start_program "$gallery" --page controls
+wait_window "^Tarn - controles" "no controls window appeared"
+window_info "$wid"
 ox=$(field "Absolute upper-left X") oy=$(field "Absolute upper-left Y")
 expect "^geometria"
 read -r _ _ comboItem _ treeItem _ indent < <(grep "^geometria" "$out")
@@ -66,29 +33,15 @@ xdotool type --delay 60 "Año ñ€" || fail "xdotool type"
 expect "^texto: Año ñ€$"
 
 # The combo box's button maps its list; a click on the second row selects "Verde".
-popup() {
-  xdotool search --onlyvisible --classname '^platform-gallery$' 2>/dev/null | grep -vx "$wid" |
-    head -n 1
-}
 at $((10 + 150 - 10)) $((45 + 10)) click 1 || fail "click on the combo button"
-list=
-for _ in $(seq 50); do
-  list=$(popup)
-  [ -n "$list" ] && break
-  sleep 0.1
-done
-[ -n "$list" ] || fail "the combo box's list did not map"
+until_true has_popup '^platform-gallery$' || fail "the combo box's list did not map"
+list=$(popup '^platform-gallery$')
 expect "^combo: abierto$"
-linfo=$(xwininfo -id "$list")
-lx=$(sed -n "s/^ *Absolute upper-left X: *//p" <<<"$linfo")
-ly=$(sed -n "s/^ *Absolute upper-left Y: *//p" <<<"$linfo")
+window_info "$list"
+lx=$(field "Absolute upper-left X") ly=$(field "Absolute upper-left Y")
 xdotool mousemove $((lx + 20)) $((ly + 1 + comboItem + comboItem / 2)) click 1 || fail "click in the list"
 expect "^combo: 1 Verde$"
-for _ in $(seq 50); do
-  [ -z "$(popup)" ] && break
-  sleep 0.1
-done
-[ -z "$(popup)" ] || fail "the list stayed open"
+until_true no_popup '^platform-gallery$' || fail "the list stayed open"
 
 # A thumb drag: positions while it moves, and the drop where it ended.
 at 32 88 || fail "move to the thumb"
@@ -114,17 +67,7 @@ expect "^arbol: expandido Documentos visibles 5$"
 at 60 21 click 1
 sleep 0.2
 xdotool key alt+F4 || fail "xdotool key"
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  fail "Alt+F4 did not end the gallery"
-fi
-wait "$pid"
-status=$?
-pid=
+until_ended || fail "Alt+F4 did not end the gallery"
 [ "$status" = 0 ] || fail "the gallery exited with $status"
 echo "controls end to end: edit typing, combo list, thumb drag, tree button and Alt+F4"
 exit 0

@@ -6,56 +6,29 @@
 #   Debian 12 packages: xvfb xauth xdotool x11-utils (xwininfo)
 set -u
 program=$1 work=$2
+. "$(dirname "$0")/../../support/xvfb.sh" || exit 1
+xvfb_start -w "$work" 4300 "$0" "$program" "$work"
 
-if [ "${DIALOGS_XVFB_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run Xvfb xauth xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-  done
-  rm -rf "$work" && mkdir -p "$work" || exit 1
-  DIALOGS_XVFB_INSIDE=1 exec xvfb-run -a -n $((100 + ($$ + 4300) % 5000)) \
-    -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$program" "$work"
-fi
-
-out=$work/dialogs.out
-pid=
-fail() {
-  echo "FAIL: $*" >&2
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  sed 's/^/dialogs: /' "$out" "$work/dialogs.err" >&2 2>/dev/null
-  exit 1
-}
-# Polls (at most 20 s) until the command succeeds while the program runs.
-until_true() {
-  for _ in $(seq 200); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-shown() { [ -n "$(window "$1")" ]; }
-gone() { [ -z "$(window "$1")" ]; }
-printed() { grep -qx -- "$1" "$out"; }
+out=$work/dialogs.out err=$work/dialogs.err
+fail_details() { show_logs dialogs "$out" "$err"; }
+gone() { ! found "$1"; }
 
 mkdir -p "$work/files" && : >"$work/files/nota.txt" || exit 1
 cd "$work" || exit 1
-LSAN_OPTIONS=detect_leaks=0 "$program" "$work/files" >"$out" 2>"$work/dialogs.err" &
-pid=$!
+start_program "$program" "$work/files"
 
 until_true printed "shown" || fail "the form did not show"
-until_true shown "^Abrir$" || fail "no file dialog appeared"
-xdotool windowfocus "$(window "^Abrir$")" 2>/dev/null
+until_true found "^Abrir$" || fail "no file dialog appeared"
+xdotool windowfocus "$(visible "^Abrir$")" 2>/dev/null
 xdotool type --delay 20 "$work/files/carta"
 xdotool key Return
 # the chosen filter's extension is added to a name typed without one
 until_true printed "file $work/files/carta.txt" || fail "the typed path was not chosen"
 
 # (the title's "ó" is left out of the patterns: xdotool matches bytes in the C locale)
-until_true shown "^Confirmaci.*n$" || fail "no confirmation box appeared"
-box=$(window "^Confirmaci.*n$")
-info=$(xwininfo -id "$box")
-field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+until_true found "^Confirmaci.*n$" || fail "no confirmation box appeared"
+box=$(visible "^Confirmaci.*n$")
+window_info "$box"
 x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
 w=$(field Width) h=$(field Height)
 # two buttons: the first at (width - 140) / 16 * 5, 70 x 24, its top 36 above the bottom
@@ -64,16 +37,9 @@ until_true printed "msgbox 6" || fail "the click on the first button did not ans
 until_true gone "^Confirmaci.*n$" || fail "the box stays mapped"
 
 until_true printed "ready" || fail "the program did not go on"
-xdotool windowfocus "$(window "^Tarn dialogs$")" 2>/dev/null
+xdotool windowfocus "$(visible "^Tarn dialogs$")" 2>/dev/null
 xdotool key alt+F4
-for _ in $(seq 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not end the program"
-wait "$pid"
-status=$?
-pid=
+until_ended || fail "Alt+F4 did not end the program"
 [ "$status" = 0 ] || fail "the program exited with $status"
 printed "end" || fail "the program did not return from its loop"
 echo "dialogs under X: ok"
