@@ -51,6 +51,7 @@ bool runtimeInit(int argc, char** argv) {
   interpreterReset();
   linkImage();
   if (runtimeHooks().startErrors) runtimeHooks().startErrors();
+  if (runtimeHooks().startMacros) runtimeHooks().startMacros();
   process.initLevel = 1;
   setKestrelSymbol(findOrCreate("KESTREL"));
   setEvalSymbol(findOrCreate("EVAL"));
@@ -176,8 +177,9 @@ bool terminationPath(uint16_t code) {
 }  // namespace
 
 void terminate(uint16_t code) {
-  if (!terminationPath(code)) std::exit(1);
-  std::exit(code ? 1 : process.errorLevel);
+  int status = !terminationPath(code) || code ? 1 : process.errorLevel;
+  if (runtimeHooks().processExit) runtimeHooks().processExit(status);
+  std::exit(status);
 }
 
 void programMain(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "macro/run.h"
 
+#include "image/runtime.h"
 #include "vm/interp.h"
 
 namespace tarn {
@@ -12,6 +13,13 @@ struct MacroState {
   int nesting = 0;
 };
 MacroState state;
+
+// A run ended from inside a macro (a harness that goes on after the end of the
+// process) leaves its count behind: each start begins at none.
+const bool installed = [] {
+  runtimeHooks().startMacros = [] { state = MacroState{}; };
+  return true;
+}();
 
 }  // namespace
 

@@ -37,8 +37,9 @@ Item* outerLocal(uint32_t k) {
 }
 
 Item* staticSlot(uint32_t k) {
+  if (!vm.staticsBase || k == 0) fatalError(999);
   Item* slot = vm.staticsBase + k - 1;
-  if (!vm.staticsBase || k == 0 || slot > staticArea.end) fatalError(999);
+  if (slot > staticArea.end) fatalError(999);
   return slot;
 }
 

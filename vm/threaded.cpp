@@ -373,8 +373,9 @@ op_pop_local: {
 op_push_static: {
   uint16_t k = operandU16(pc + 1);
   Item* base = vm.staticsBase;
+  if (!base || k == 0) [[unlikely]] goto generic;
   Item* slot = base + k - 1;
-  if (!base || k == 0 || slot > staticArea.end || sp >= limit) [[unlikely]] goto generic;
+  if (slot > staticArea.end || sp >= limit) [[unlikely]] goto generic;
   copyItem(*++sp, *dereference(slot));
   NEXT(3);
 }
@@ -382,8 +383,9 @@ op_push_static: {
 op_pop_static: {
   uint16_t k = operandU16(pc + 1);
   Item* base = vm.staticsBase;
+  if (!base || k == 0) [[unlikely]] goto generic;
   Item* slot = base + k - 1;
-  if (!base || k == 0 || slot > staticArea.end) [[unlikely]] goto generic;
+  if (slot > staticArea.end) [[unlikely]] goto generic;
   if (slot->type & ITEM_MASK_REF) storeThrough(slot, *sp); else storeDirect(slot, *sp);
   --sp;
   NEXT(3);

@@ -123,6 +123,8 @@ TEST(Verifier, NamesTheFirstFault) {
        "jump into an instruction", 0},
       {"symbol 0", {OP_PUSH_MEMVAR, 0, 0, OP_END_PROC}, "symbol outside the module", 0},
       {"symbol beyond the table", {OP_PUSH_MEMVAR, 3, 0, OP_END_PROC}, "symbol outside the module", 0},
+      {"symbol pointer", {OP_PUSH_MEMVAR_PTR, 1, 2, 3, 4, 5, 6, 7, 8, OP_END_PROC},
+       "symbol pointer in module code", 0},
       {"local without frame", {OP_PUSH_LOCAL, 1, 0, OP_END_PROC}, "local outside the frame", 0},
       {"local beyond frame", {OP_FRAME, 1, 1, OP_POP_LOCAL, 3, 0, OP_END_PROC},
        "local outside the frame", 3},
@@ -130,6 +132,14 @@ TEST(Verifier, NamesTheFirstFault) {
       {"late frame", {OP_NOP, OP_FRAME, 0, 0, OP_END_PROC}, "FRAME after the start", 1},
       {"falls off the end", {OP_PUSH_NIL}, "code runs off its end", 0},
       {"bad block body", {OP_PUSH_BLOCK, 2, 0, 4, OP_END_BLOCK, OP_END_PROC}, "invalid opcode", 3},
+      {"pop of nothing", {OP_FRAME, 0, 2, OP_POP, OP_END_PROC}, "stack underflow", 3},
+      {"count beyond the stack", {OP_PUSH_NIL, OP_PRIVATE, 2, 0, OP_END_PROC}, "stack underflow", 1},
+      {"underflow in a block", {OP_PUSH_BLOCK, 2, 0, OP_PLUS, OP_END_BLOCK, OP_END_PROC},
+       "stack underflow", 3},
+      {"paths meet unequal", {OP_PUSH_TRUE, OP_JUMP_FALSE, 1, 0, OP_PUSH_NIL, OP_END_PROC},
+       "stack depths differ where paths meet", 4},
+      {"a kept operand is one more", {OP_PUSH_TRUE, OP_JUMP_TRUE_KEEP, 1, 0, OP_NOP, OP_END_PROC},
+       "stack depths differ where paths meet", 4},
   };
   for (const BadCode& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,6 +147,21 @@ TEST(Verifier, NamesTheFirstFault) {
     ASSERT_TRUE(f);
     EXPECT_STREQ(f.reason, c.reason);
     EXPECT_EQ(f.offset, c.offset);
+  }
+}
+
+TEST(Verifier, AcceptsPathsThatAgree) {
+  const std::vector<uint8_t> cases[] = {
+      // a kept operand on the jump, a new one on the fall-through
+      {OP_PUSH_TRUE, OP_JUMP_TRUE_KEEP, 1, 0, OP_PUSH_FALSE, OP_POP_RETURN, OP_END_PROC},
+      // the recover address sees the depth BEGIN_SEQUENCE saw
+      {OP_BEGIN_SEQUENCE, 6, 0, OP_PUSH_NIL, OP_BREAK, OP_END_SEQUENCE, OP_JUMP, 0, 0,
+       OP_END_PROC},
+      // a call takes its Symbol, its self and its arguments
+      {OP_PUSH_FUNCTION, 1, 0, OP_PUSH_ONE, OP_PUSH_ZERO, OP_CALL, 2, 0, OP_POP, OP_END_PROC},
+  };
+  for (const std::vector<uint8_t>& code : cases) {
+    EXPECT_EQ(verdict(code.data(), code.size(), 3), "");
   }
 }
 

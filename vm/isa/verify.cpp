@@ -23,6 +23,68 @@ bool endsRun(uint8_t op) {
   return op == OP_END_PROC || op == OP_END_BLOCK || op == OP_JUMP || op == OP_BREAK;
 }
 
+// The Items an instruction takes from the stack and leaves on it; the jump of a KEEP
+// instruction leaves its operand where the fall-through takes it.
+struct StackEffect {
+  int pops;
+  int pushes;
+};
+
+StackEffect stackEffect(const uint8_t* p) {
+  const InstructionInfo& info = instructionInfo(p[0]);
+  switch (p[0]) {
+    case OP_FRAME: return {0, 0};  // the locals lie below the operands
+    case OP_WITH_OBJECT: return {p[1] == WITH_OBJECT_SET ? 1 : 0, 0};
+    case OP_JUMP_FALSE_KEEP:
+    case OP_JUMP_TRUE_KEEP: return {1, 0};
+    default: break;
+  }
+  int pops = info.pops;
+  if (info.popsPerCount) pops += info.popsPerCount * u16At(p + 1);
+  return {pops, info.pushes};
+}
+
+bool fallsThrough(uint8_t op) { return !endsRun(op) && op != OP_SKIP_DEBUG_BLOCK; }
+
+// Follows every path from the start with the number of Items above the frame's
+// locals: no instruction may take more than are there, and paths that meet (at a
+// jump target or a recover address) agree on the count.
+CodeFault checkStackDepths(const uint8_t* code, size_t length) {
+  std::vector<int> depth(length, -1);
+  std::vector<size_t> work{0};
+  depth[0] = 0;
+  auto reach = [&](size_t to, int d, size_t from) -> CodeFault {
+    if (depth[to] < 0) {
+      depth[to] = d;
+      work.push_back(to);
+    } else if (depth[to] != d) {
+      return {"stack depths differ where paths meet", from};
+    }
+    return {};
+  };
+  while (!work.empty()) {
+    size_t at = work.back();
+    work.pop_back();
+    const uint8_t* p = code + at;
+    const size_t n = instructionLength(p, length - at);
+    const StackEffect e = stackEffect(p);
+    int d = depth[at];
+    if (d < e.pops) return {"stack underflow", at};
+    const int after = d - e.pops + e.pushes;
+    const InstructionInfo& info = instructionInfo(p[0]);
+    if (info.format == OperandFormat::Rel) {
+      size_t target = size_t(long(at + n) + int16_t(u16At(p + 1)));
+      bool keeps = p[0] == OP_JUMP_FALSE_KEEP || p[0] == OP_JUMP_TRUE_KEEP;
+      // a recover address sees the depth BEGIN_SEQUENCE saw
+      if (CodeFault f = reach(target, keeps ? d : after, at)) return f;
+    }
+    if (fallsThrough(p[0]) && at + n < length) {
+      if (CodeFault f = reach(at + n, after, at)) return f;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 CodeFault verifyCode(const uint8_t* code, size_t length, size_t recordCount) {
@@ -58,6 +120,9 @@ CodeFault verifyCode(const uint8_t* code, size_t length, size_t recordCount) {
         if (k == 0 || (recordCount && k >= recordCount)) return {"symbol outside the module", at};
         break;
       }
+      case OperandFormat::SymPtr:  // only code made at run time holds a Symbol's address
+        if (recordCount) return {"symbol pointer in module code", at};
+        break;
       case OperandFormat::Blk: {
         CodeFault inner = verifyCode(p + 3, n - 3, recordCount);
         if (inner) return {inner.reason, at + 3 + inner.offset};
@@ -81,7 +146,8 @@ CodeFault verifyCode(const uint8_t* code, size_t length, size_t recordCount) {
   }
   const uint8_t end = code[last];
   if (!endsRun(end)) return {"code runs off its end", last};
-  return {};
+  // code made at run time may start from Items its caller left (a macro's assignment)
+  return recordCount ? checkStackDepths(code, length) : CodeFault{};
 }
 
 }  // namespace tarn
