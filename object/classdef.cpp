@@ -128,11 +128,23 @@ uint16_t ClassVarSetter() {
 // through its public accessor needs no frame: the answer is the element (or the
 // value stored), exactly as the accessor would leave it in the ReturnSlot.  Every send
 // comes here first, so this is where the running SEND's site is checked and filled.
+namespace {
+
+[[gnu::noinline]] bool answerAfterFilling(SendSite& site, Symbol* message, Item* receiver,
+                                          uint16_t argc, Item* answer) {
+  FillSendSite(&site, message, receiver, argc, vm.module);
+  if (site.generation == 0 || (site.kind != SITE_GET && site.kind != SITE_SET)) return false;
+  answerFromSite(site, receiver, answer);
+  return true;
+}
+
+
+}  // namespace
+
 bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* answer) {
   SendSite& site = sendSiteAt(vm.pc);
   if (!siteHolds(site, message, *receiver, vm.module) || site.argc != argc) [[unlikely]] {
-    FillSendSite(&site, message, receiver, argc, vm.module);
-    if (site.generation == 0) return false;
+    return answerAfterFilling(site, message, receiver, argc, answer);
   }
   if (site.kind != SITE_GET && site.kind != SITE_SET) return false;
   answerFromSite(site, receiver, answer);
@@ -155,15 +167,15 @@ void FillSendSite(SendSite* site, Symbol* message, const Item* receiver, uint16_
   site->lookupClass = lookup;
   site->message = message;
   site->argc = argc;
+  site->module = module;
   // no class, or a message the class lacks: the fallbacks decide, every time
   ClassRecord* cls = own && lookup ? ClassAt(lookup) : nullptr;
   const MethodEntry* entry = cls ? findMethodEntry(cls, message->crc) : nullptr;
   if (!entry || !entry->function) return;
   if (entry->scope == SCOPE_PROTECTED) return;  // allowed or not by the sending frame
-  if (entry->scope == SCOPE_MODULE) {
-    // allowed for the calling module only (a null module is no key: not kept)
-    if (!module || reinterpret_cast<uintptr_t>(module) != entry->defIdentity) return;
-    site->module = module;
+  // HIDDEN: allowed for the calling module only, which the site is kept for
+  if (entry->scope == SCOPE_MODULE && reinterpret_cast<uintptr_t>(module) != entry->defIdentity) {
+    return;
   }
   const Function* fn = entry->function;
   site->method = fn;
@@ -224,13 +236,10 @@ uint16_t runBody(bool answerSelf) {
 uint16_t MethodReturningSelf() { return runBody(true); }
 uint16_t MethodReturningValue() { return runBody(false); }
 
-bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) {
-  const SendSite& site = sendSiteAt(vm.pc);
-  if (site.kind == SITE_BODY && site.method == method &&
-      siteHolds(site, message, *receiver, vm.module)) {
-    *plan = MethodPlan{site.body, site.definingClass, site.answerSelf != 0};
-    return true;
-  }
+namespace {
+
+[[gnu::noinline]] bool planFully(const Function* method, Symbol* message, Item* receiver,
+                                 MethodPlan* plan) {
   bool answerSelf = method->native == MethodReturningSelf;
   if (!answerSelf && method->native != MethodReturningValue) return false;
   const MethodEntry* entry = bodyEntry(message, *receiver);
@@ -239,14 +248,28 @@ bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodP
   return true;
 }
 
+}  // namespace
+
+bool PlanMethod(const Function* method, Symbol* message, Item* receiver, MethodPlan* plan) {
+  const SendSite& site = sendSiteAt(vm.pc);
+  if (site.kind == SITE_BODY && site.method == method &&
+      siteHolds(site, message, *receiver, vm.module)) {
+    *plan = MethodPlan{site.body, site.definingClass, site.answerSelf != 0};
+    return true;
+  }
+  return planFully(method, message, receiver, plan);
+}
+
 uint16_t MethodDone(uint16_t status, bool answerSelf) {
   Item* self = selfItem();
-  if (!self->pinned) setLookupClass(*self, classOf(*self));
+  // a method's Self is an object (the send found its class), but a body may assign it
+  uint16_t own = (self->type & ITEM_ARRAY) && self->v.gc ? self->v.gc->classHandle : 0;
+  if (!self->pinned) setLookupClass(*self, own);
   if (status != 0 || !answerSelf) return status;
   Item receiver = *self;
   receiver.pinned = 0;
   setLookupClass(receiver, classOf(receiver));
-  ReturnItem(receiver);
+  storeDirect(returnSlot(), receiver);
   return 0;
 }
 

@@ -85,11 +85,9 @@ const char* typeClassName(const Item& it) {
 
 }  // namespace
 
-const Function* ResolveMessage(Symbol* message, Item* receiver) {
-  const SendSite& site = sendSiteAt(vm.pc);
-  if (site.kind != SITE_NONE && siteHolds(site, message, *receiver, vm.callerModule)) {
-    return site.method;
-  }
+namespace {
+
+[[gnu::noinline]] const Function* resolveFully(Symbol* message, Item* receiver) {
   const Item& r = *receiver;
   if (!isArray(r) || classOf(r) == 0 || lookupClass(r) == 0) return fallback(message, r);
   ClassRecord* cls = ClassAt(lookupClass(r));
@@ -98,6 +96,16 @@ const Function* ResolveMessage(Symbol* message, Item* receiver) {
   if (!entry) return fallback(message, r);
   const Function* fn = scopedFunction(cls, *entry, receiver);
   return fn ? fn : fallback(message, r);
+}
+
+}  // namespace
+
+const Function* ResolveMessage(Symbol* message, Item* receiver) {
+  const SendSite& site = sendSiteAt(vm.pc);
+  if (site.kind != SITE_NONE && siteHolds(site, message, *receiver, vm.callerModule)) {
+    return site.method;
+  }
+  return resolveFully(message, receiver);
 }
 
 Symbol* currentMessage() {

@@ -22,12 +22,11 @@ struct Collector {
   GcBlock* live = nullptr;
   GcBlock* old = nullptr;
   uint8_t mark = 1;
-  uint32_t lastBytes = 0;
   uint32_t growth = kCollectGrowth;
   uint32_t collections = 0;
-  bool force = false;
 };
 Collector gc;
+static_assert(CollectionTrigger{}.allowance == kCollectGrowth);
 
 void pushLive(GcBlock* b) {
   b->prev = nullptr;
@@ -112,10 +111,10 @@ GcBlock* newGcBlock(uint8_t kind, uint32_t extra) {
   return b;
 }
 
-void collectIfDue() {
+CollectionTrigger collectionTrigger;
+
+void collectDue() {
   if (!gc.live) return;
-  if (!gc.force && uint32_t(bytesInUse() - gc.lastBytes) < gc.growth) return;
-  gc.force = false;
   gc.old = gc.live;
   gc.live = nullptr;
   if (evalStack.base) markRoots();
@@ -125,10 +124,9 @@ void collectIfDue() {
     freeBlock(b);
   }
   gc.mark ^= 3;
-  gc.lastBytes = bytesInUse();
-  gc.growth = gc.lastBytes < kCollectGrowth      ? kCollectGrowth
-              : gc.lastBytes > kMaxCollectGrowth ? kMaxCollectGrowth
-                                                 : gc.lastBytes;
+  uint32_t last = bytesInUse();
+  gc.growth = last < kCollectGrowth ? kCollectGrowth : last > kMaxCollectGrowth ? kMaxCollectGrowth : last;
+  collectionTrigger = {last, gc.growth};
   ++gc.collections;
 }
 
@@ -136,7 +134,7 @@ uint32_t collectionGrowth() { return gc.growth; }
 uint32_t collectionsRun() { return gc.collections; }
 
 void collect(bool force) {
-  if (force) gc.force = true;
+  if (force) collectionTrigger.allowance = 0;
   collectIfDue();
 }
 
@@ -149,6 +147,7 @@ void collectorRelease() {
     freeBlock(b);
   }
   gc = Collector{};
+  collectionTrigger = CollectionTrigger{};
 }
 
 }  // namespace tarn

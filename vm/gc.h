@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vm/item.h"
+#include "vm/memory.h"
 
 namespace tarn {
 
@@ -45,8 +46,23 @@ struct GcBlock {
 GcBlock* newGcBlock(uint8_t kind, uint32_t extra = 0);
 inline char* inlineChars(GcBlock* b) { return reinterpret_cast<char*>(b + 1); }
 void collect(bool force);
-// The collection test run at every new value and on the idle event.
-void collectIfDue();
+
+// What the collection test reads: the bytes in use after the last collection and the
+// growth beyond them that makes the next one due (0 while one is forced).
+struct CollectionTrigger {
+  uint32_t lastBytes = 0;
+  uint32_t allowance = 4000000;
+};
+extern CollectionTrigger collectionTrigger;
+// The collection the test found due (none while no collectable value exists).
+void collectDue();
+// The collection test run at every new value and on the idle event: in line, since
+// every loop iteration runs it.
+inline void collectIfDue() {
+  if (uint32_t(bytesInUse() - collectionTrigger.lastBytes) >= collectionTrigger.allowance) [[unlikely]] {
+    collectDue();
+  }
+}
 // The growth of the heap since the last collection that makes the next one due
 // (the heap's size after that collection, at least four million bytes).
 uint32_t collectionGrowth();

@@ -40,8 +40,6 @@ struct Slab {
 
 struct Allocator {
   BlockHeader* head = nullptr;
-  uint32_t inUse = 0;
-  uint32_t peak = 0;
   BlockHeader* freeBlocks[kClasses + 1] = {};
   Slab* slabs = nullptr;
   char* cursor = nullptr;  // the unused rest of the newest slab
@@ -63,13 +61,13 @@ void unlink(BlockHeader* h) {
 }
 
 void count(int64_t delta) {
-  heap.inUse = uint32_t(int64_t(heap.inUse) + delta);
-  if (heap.inUse > heap.peak) heap.peak = heap.inUse;
+  heapCounters.inUse = uint32_t(int64_t(heapCounters.inUse) + delta);
+  if (heapCounters.inUse > heapCounters.peak) heapCounters.peak = heapCounters.inUse;
 }
 
 uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGrain); }
 
-BlockHeader* carve(uint32_t c) {
+[[gnu::noinline]] BlockHeader* carve(uint32_t c) {
   size_t footprint = sizeof(BlockHeader) + size_t(c) * kGrain;
   if (size_t(heap.end - heap.cursor) < footprint) {
     auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
@@ -85,7 +83,7 @@ BlockHeader* carve(uint32_t c) {
   return h;
 }
 
-void* allocateSmall(size_t n) {
+[[gnu::always_inline]] inline void* allocateSmall(size_t n) {
   uint32_t c = classOf(n);
   BlockHeader* h = heap.freeBlocks[c];
   if (h) {
@@ -103,7 +101,7 @@ void* allocateSmall(size_t n) {
   return h + 1;
 }
 
-void releaseSmall(BlockHeader* h) {
+[[gnu::always_inline]] inline void releaseSmall(BlockHeader* h) {
   heap.smallInUse -= h->size;
   count(-int64_t(h->size));
   h->next = heap.freeBlocks[h->sizeClass];
@@ -114,6 +112,8 @@ void releaseSmall(BlockHeader* h) {
 bool small(size_t n) { return n <= kClasses * kGrain; }
 
 }  // namespace
+
+HeapCounters heapCounters;
 
 void* allocate(size_t n) {
   if (small(n)) return allocateSmall(n);
@@ -188,25 +188,23 @@ void release(void* p) {
   std::free(h);
 }
 
-uint32_t bytesInUse() { return heap.inUse; }
-uint32_t peakBytes() { return heap.peak; }
-
 uint32_t releaseAllBlocks() {
   while (heap.head) {
     BlockHeader* h = heap.head;
     heap.head = h->next;
-    heap.inUse -= h->size;
+    heapCounters.inUse -= h->size;
     std::free(h);
   }
-  heap.inUse -= heap.smallInUse;
+  heapCounters.inUse -= heap.smallInUse;
   while (heap.slabs) {
     Slab* s = heap.slabs;
     heap.slabs = s->next;
     TARN_UNPOISON(s, kSlabBytes);
     std::free(s);
   }
-  uint32_t left = heap.inUse;
+  uint32_t left = heapCounters.inUse;
   heap = Allocator{};
+  heapCounters = HeapCounters{};
   return left;
 }
 

@@ -12,8 +12,15 @@ void* allocateZeroed(size_t n);
 void* reallocate(void* p, size_t n);
 void release(void* p);
 
-uint32_t bytesInUse();
-uint32_t peakBytes();
+// The allocator's counters, read in line by the collection test.
+struct HeapCounters {
+  uint32_t inUse = 0;
+  uint32_t peak = 0;
+};
+extern HeapCounters heapCounters;
+
+inline uint32_t bytesInUse() { return heapCounters.inUse; }
+inline uint32_t peakBytes() { return heapCounters.peak; }
 
 // Frees every block still on the list and answers the bytes that were left.
 uint32_t releaseAllBlocks();

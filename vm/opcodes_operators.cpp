@@ -74,7 +74,7 @@ uint16_t concatenate(bool moveBlanks) {
   t = textsOf(*top(1), *top());
   std::memcpy(out, t.a, keep);
   std::memcpy(out + keep, t.b, t.lb);
-  std::memset(out + keep + t.lb, ' ', t.la - keep);
+  if (keep != t.la) std::memset(out + keep + t.lb, ' ', t.la - keep);
   replaceTwo(*returnSlot());
   *returnSlot() = nilItem();
   return 0;
@@ -213,11 +213,18 @@ int order(T x, T y) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-uint16_t compare(Relation r, uint8_t opcode, uint8_t operation) {
+[[gnu::always_inline]] inline uint16_t compare(Relation r, uint8_t opcode, uint8_t operation) {
   Item& a = *top(1);
   Item& b = *top();
   if (a.type == ITEM_INTEGER && b.type == ITEM_INTEGER) [[likely]] {
     replaceTwo(logicalItem(holds(r, order(a.v.i, b.v.i))));
+    return 0;
+  }
+  if ((a.type & ~ITEM_MEMO_FLAG) == ITEM_STRING && (b.type & ~ITEM_MEMO_FLAG) == ITEM_STRING) {
+    Texts t = textsOf(a, b);
+    int c = compareCharacters(t.a, t.la, t.b, t.lb, r == Relation::ExactEqual);
+    drop();
+    *top() = logicalItem(holds(r, c));
     return 0;
   }
   a.type &= uint16_t(~ITEM_MEMO_FLAG);

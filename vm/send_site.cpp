@@ -6,33 +6,28 @@
 
 namespace tarn {
 
-namespace {
-
-// A power of two; a hot loop's sends spread over it by their code addresses.
-constexpr int kSiteBits = 10;
-constexpr size_t kSites = size_t(1) << kSiteBits;
-SendSite sites[kSites];
-
-}  // namespace
-
+SendSite sendSites[size_t(1) << kSendSiteBits];
 uint32_t sendGeneration = 1;
 
 void sendTablesChanged() {
   if (++sendGeneration == 0) {
     // after four billion changes a site filled long ago could match again: empty them
-    std::memset(sites, 0, sizeof sites);
+    std::memset(sendSites, 0, sizeof sendSites);
     sendGeneration = 1;
   }
 }
 
-SendSite& sendSiteAt(const uint8_t* code) {
-  uint64_t key = reinterpret_cast<uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
-  return sites[key >> (64 - kSiteBits)];
-}
-
-Item* grownElement(const Item& instance, uint16_t slot) {
-  if (arrayLength(instance) < slot) arrayResize(instance, int32_t(slot - arrayLength(instance)));
-  return arrayElement(instance, slot);
+void answerFromSiteSlowly(const SendSite& s, Item* receiver, Item* answer) {
+  const Item& instance = *receiver;
+  if (s.kind == SITE_GET) {
+    Item* e = arrayElement(instance, s.slot);
+    storeDirect(answer, e ? *e : nilItem());
+    return;
+  }
+  Item value = *dereference(receiver + 1);
+  if (arrayLength(instance) < s.slot) arrayResize(instance, int32_t(s.slot - arrayLength(instance)));
+  if (Item* e = arrayElement(instance, s.slot)) storeDirect(e, value);
+  storeDirect(answer, value);
 }
 
 }  // namespace tarn

@@ -4,7 +4,7 @@
 // sends look up from the parent), for HIDDEN entries the calling module, for the
 // accessors answered without a frame the number of arguments, and on the class and
 // method tables as they stand.  A site keeps one answer with everything it depended
-// on; a send that matches all of it is answered from the site after a few compares,
+// on (the calling module always: the code of one site belongs to one module); a send that matches all of it is answered from the site after a few compares,
 // anything else does the full look-up and refills the site.  Any class or method-table
 // change bumps sendGeneration, which empties every site at once.  Answers that depend
 // on the sending frame (PROTECTED entries) or that are no method of the class (the
@@ -30,6 +30,7 @@
 // sequence; SITE_NONE takes the full path (the SEND handler).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vm/gc.h"
@@ -52,8 +53,7 @@ struct SendSite {
   uint16_t classHandle;       // the receiver's class
   uint16_t lookupClass;       // and its lookup class (differs for Super)
   Symbol* message;
-  const NameRecord* module;   // HIDDEN entries: the calling module they were allowed for;
-                              // null: any module
+  const NameRecord* module;   // the calling module (HIDDEN entries answer it alone)
   const Function* method;     // what the send resolves to (METHOD, BODY, GET, SET)
   const Function* body;       // BODY: the p-code body
   uint16_t slot;              // GET, SET: 1-based element of the instance
@@ -67,8 +67,15 @@ struct SendSite {
 extern uint32_t sendGeneration;
 void sendTablesChanged();
 
+// The direct-mapped table: a hot loop's sends spread over it by their code addresses.
+constexpr int kSendSiteBits = 10;
+extern SendSite sendSites[size_t(1) << kSendSiteBits];
+
 // The site of the direct-mapped table for a SEND's code address.
-SendSite& sendSiteAt(const uint8_t* code);
+inline SendSite& sendSiteAt(const uint8_t* code) {
+  uint64_t key = reinterpret_cast<uintptr_t>(code) * 0x9E3779B97F4A7C15ull;
+  return sendSites[key >> (64 - kSendSiteBits)];
+}
 
 // Whether the site's answer holds for this send (the kind then says what it is).
 inline bool siteHolds(const SendSite& s, Symbol* message, const Item& receiver,
@@ -76,27 +83,32 @@ inline bool siteHolds(const SendSite& s, Symbol* message, const Item& receiver,
   return s.generation == sendGeneration && s.message == message &&
          (receiver.type & ITEM_ARRAY) && receiver.v.gc &&
          receiver.v.gc->classHandle == s.classHandle && receiver.w == s.lookupClass &&
-         (!s.module || s.module == module);
+         s.module == module;
 }
 
-// A slot beyond an instance made before the variable was declared: the instance grows.
-Item* grownElement(const Item& instance, uint16_t slot);
+// The answers below that grow the instance (made before the variable was declared) or
+// read the argument through a reference.
+void answerFromSiteSlowly(const SendSite& s, Item* receiver, Item* answer);
 
 // Answers a SITE_GET or SITE_SET send of the receiver (its argument above it) into
 // *answer, as the accessor would leave its ReturnSlot.
-inline void answerFromSite(const SendSite& s, Item* receiver, Item* answer) {
+[[gnu::always_inline]] inline void answerFromSite(const SendSite& s, Item* receiver,
+                                                  Item* answer) {
   GcBlock* b = receiver->v.gc;
-  if (s.kind == SITE_GET) {
-    if (s.slot <= b->length)
+  if (s.slot <= b->length) [[likely]] {
+    if (s.kind == SITE_GET) {
       storeDirect(answer, b->items[s.slot - 1]);
-    else
-      *answer = nilItem();
-    return;
+      return;
+    }
+    if (!(receiver[1].type & ITEM_MASK_REF)) [[likely]] {
+      ItemWords w = wordsOf(receiver[1]);
+      w.head &= ~uint64_t(ITEM_MEMO_FLAG);
+      setWords(b->items[s.slot - 1], w);
+      setWords(*answer, w);
+      return;
+    }
   }
-  Item value = *dereference(receiver + 1);
-  Item* e = s.slot <= b->length ? &b->items[s.slot - 1] : grownElement(*receiver, s.slot);
-  if (e) storeDirect(e, value);
-  storeDirect(answer, value);
+  answerFromSiteSlowly(s, receiver, answer);
 }
 
 }  // namespace tarn

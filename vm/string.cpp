@@ -26,6 +26,25 @@ GcBlock emptyBlock = [] {
   return b;
 }();
 
+// The one-character strings, one per byte: SUBSTR, CHR and the like answer these
+// without making a value.  Like the empty string, the collector never sees them.
+struct CharacterStrings {
+  char text[256][2];
+  GcBlock blocks[256];
+  constexpr CharacterStrings() : text{}, blocks{} {
+    for (int c = 0; c < 256; ++c) {
+      text[c][0] = char(c);
+      text[c][1] = 0;
+      blocks[c] = GcBlock{};
+      blocks[c].kind = GC_STRING_REF;
+      blocks[c].mark = 0;
+      blocks[c].length = 1;
+      blocks[c].chars = text[c];
+    }
+  }
+};
+constinit CharacterStrings characters;
+
 // Literal descriptors by the address of their characters (open addressing, linear probing).
 // Like the literal bytes themselves they live as long as the loaded code.
 struct LiteralTable {
@@ -63,10 +82,10 @@ void growLiterals() {
 
 }  // namespace
 
-void pushLiteral(const char* chars, uint32_t len) {
-  if (literals.count * 2 >= literals.capacity) growLiterals();
+[[gnu::always_inline]] inline Item literalItem(const char* chars, uint32_t len) {
+  if (literals.count * 2 >= literals.capacity) [[unlikely]] growLiterals();
   GcBlock** slot = literalSlot(chars, len);
-  if (!*slot) {
+  if (!*slot) [[unlikely]] {
     auto* b = static_cast<GcBlock*>(allocateZeroed(sizeof(GcBlock)));
     b->kind = GC_STRING_REF;
     b->mark = 0;  // never the collector's mark: not on its lists, never freed by it
@@ -75,8 +94,11 @@ void pushLiteral(const char* chars, uint32_t len) {
     *slot = b;
     ++literals.count;
   }
-  push(stringItem(*slot, len));
+  return stringItem(*slot, len);
 }
+
+Item literalString(const char* chars, uint32_t len) { return literalItem(chars, len); }
+void pushLiteral(const char* chars, uint32_t len) { push(literalItem(chars, len)); }
 
 void literalsRelease() {
   for (uint32_t i = 0; i < literals.capacity; ++i) release(literals.slots[i]);
@@ -86,7 +108,9 @@ void literalsRelease() {
 
 Item emptyString() { return stringItem(&emptyBlock, 0); }
 
-char* newString(uint32_t len) {
+namespace {
+
+[[gnu::always_inline]] inline char* freshString(uint32_t len) {
   if (len > kMaxStringLength) fatalError(5304);
   GcBlock* b = newGcBlock(GC_STRING, len + 1);
   b->chars = inlineChars(b);
@@ -96,6 +120,34 @@ char* newString(uint32_t len) {
   return b->chars;
 }
 
+// Most strings made by copying are short: up to 16 bytes are copied in line, with
+// overlapping moves, instead of calling memcpy.
+inline void copyChars(char* to, const char* from, uint32_t len) {
+  if (len > 16) {
+    std::memcpy(to, from, len);
+  } else if (len >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + len - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + len - 8, &tail, 8);
+  } else if (len >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + len - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + len - 4, &tail, 4);
+  } else if (len > 0) {
+    to[0] = from[0];
+    to[len / 2] = from[len / 2];
+    to[len - 1] = from[len - 1];
+  }
+}
+
+}  // namespace
+
+char* newString(uint32_t len) { return freshString(len); }
+
 void newStringRef(const char* chars, uint32_t len) {
   GcBlock* b = newGcBlock(GC_STRING_REF);
   b->chars = const_cast<char*>(chars);
@@ -103,9 +155,16 @@ void newStringRef(const char* chars, uint32_t len) {
   *returnSlot() = stringItem(b, len);
 }
 
+Item characterString(unsigned char c) {
+  return stringItem(&characters.blocks[c], 1);
+}
+
 Item makeString(const char* chars, uint32_t len) {
-  char* p = newString(len);
-  if (len) std::memcpy(p, chars, len);
+  if (len <= 1) {
+    *returnSlot() = len ? characterString(uint8_t(chars[0])) : emptyString();
+    return *returnSlot();
+  }
+  copyChars(freshString(len), chars, len);
   return *returnSlot();
 }
 
@@ -117,11 +176,6 @@ void pushCopy(const char* chars, uint32_t len) {
 void pushText(const char* cstring) {
   if (!cstring) cstring = "";
   pushCopy(cstring, uint32_t(std::strlen(cstring)));
-}
-
-char* stringChars(const Item& it) {
-  if (!(it.type & ITEM_MASK_COLLECTABLE) || !it.v.gc) fatalError(660);
-  return it.v.gc->chars;
 }
 
 }  // namespace tarn

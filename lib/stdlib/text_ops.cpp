@@ -29,21 +29,6 @@ std::string_view rightPart(std::string_view s, int64_t n) {
   return s.substr(s.size() - k);
 }
 
-static size_t subStart(std::string_view s, int64_t start) {
-  int64_t len = int64_t(s.size());
-  if (start == 0) return 0;
-  if (start > 0) return size_t(std::min(start - 1, len));
-  return size_t(std::max<int64_t>(len + start, 0));
-}
-
-std::string_view subPart(std::string_view s, int64_t start) { return s.substr(subStart(s, start)); }
-
-std::string_view subPart(std::string_view s, int64_t start, int64_t count) {
-  if (count <= 0) return {};
-  std::string_view rest = s.substr(subStart(s, start));
-  return rest.substr(0, size_t(std::min<int64_t>(count, int64_t(rest.size()))));
-}
-
 uint32_t firstAt(std::string_view needle, std::string_view hay) {
   if (needle.empty() || needle.size() > hay.size()) return 0;
   size_t at = hay.find(needle);

@@ -19,9 +19,21 @@ std::string_view trimBoth(std::string_view s);
 
 std::string_view leftPart(std::string_view s, int64_t n);
 std::string_view rightPart(std::string_view s, int64_t n);
-// start 0 means 1, negative counts from the end; count < 0 gives "".
-std::string_view subPart(std::string_view s, int64_t start);
-std::string_view subPart(std::string_view s, int64_t start, int64_t count);
+// start 0 means 1, negative counts from the end; count < 0 gives "".  In line: SUBSTR
+// runs in the inner loops of string code.
+inline size_t subStart(std::string_view s, int64_t start) {
+  int64_t len = int64_t(s.size());
+  if (start == 0) return 0;
+  if (start > 0) return size_t(start - 1 < len ? start - 1 : len);
+  return size_t(len + start > 0 ? len + start : 0);
+}
+inline std::string_view subPart(std::string_view s, int64_t start) { return s.substr(subStart(s, start)); }
+inline std::string_view subPart(std::string_view s, int64_t start, int64_t count) {
+  if (count <= 0) return {};
+  size_t from = subStart(s, start);
+  size_t rest = s.size() - from;
+  return std::string_view(s.data() + from, uint64_t(count) < rest ? size_t(count) : rest);
+}
 
 // 1-based position of the first / last occurrence; 0 for an empty needle.
 uint32_t firstAt(std::string_view needle, std::string_view hay);

@@ -109,6 +109,43 @@ TEST(DefaultWidth, Table) {
   }
 }
 
+// One-character copies are shared values outside the collector: collections leave them
+// (and the strings made beside them) intact, and they cost no bytes.
+TEST_F(Memory, OneCharacterCopiesSurviveCollectionsAndCostNothing) {
+  collect(true);
+  uint32_t before = bytesInUse();
+  Item* holder = NewHolder(nullptr);
+  *holder = newArray(512);
+  *ReturnSlot() = nilItem();
+  for (uint32_t c = 0; c < 256; ++c) {
+    char pair[2] = {char(c), char(255 - c)};
+    arraySet(*holder, c + 1, makeString(pair, 1));
+    arraySet(*holder, c + 257, makeString(pair, 2));
+    *ReturnSlot() = nilItem();
+    makeString(pair, 2);  // garbage between them
+    *ReturnSlot() = nilItem();
+  }
+  collect(true);
+  collect(true);
+  for (uint32_t c = 0; c < 256; ++c) {
+    const Item& one = *arrayElement(*holder, c + 1);
+    const Item& two = *arrayElement(*holder, c + 257);
+    ASSERT_EQ(stringLength(one), 1u);
+    ASSERT_EQ(stringLength(two), 2u);
+    EXPECT_EQ(uint8_t(stringChars(one)[0]), c);
+    EXPECT_EQ(stringChars(one)[1], 0);  // still a C string for natives
+    EXPECT_EQ(uint8_t(stringChars(two)[1]), 255 - c);
+  }
+  uint32_t held = bytesInUse();
+  EXPECT_EQ(stringLength(makeString("q", 1)), 1u);
+  EXPECT_EQ(stringLength(makeString("", 0)), 0u);
+  EXPECT_EQ(bytesInUse(), held);
+  ReleaseHolder(holder);
+  *ReturnSlot() = nilItem();
+  collect(true);
+  EXPECT_EQ(bytesInUse(), before);
+}
+
 TEST_F(Memory, ArrayResizeNeverGoesNegative) {
   Item* holder = NewHolder(nullptr);
   *holder = newArray(2);
