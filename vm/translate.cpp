@@ -7,6 +7,7 @@
 #include "vm/dispatch.h"
 #include "vm/isa/instruction_set.h"
 #include "vm/opcode.h"
+#include "vm/send_site.h"
 
 namespace tarn {
 namespace {
@@ -159,6 +160,7 @@ class Translator {
         x.op.a.u = u16At(p + 1);
         t_.ops[off + 1].site = CallSite{};
       }
+      if (kind == XK_SEND) sends.push_back(off);
     }
     set(off, kind);
   }
@@ -197,6 +199,9 @@ class Translator {
           } else {
             f.next = int32_t(at[k + 2] + 1 - i);
           }
+        } else if (local && (code(2) == OP_ARRAY_GET || code(2) == OP_ARRAY_PUT)) {
+          kind = code(2) == OP_ARRAY_GET ? XK_LL_ARRAY_GET : XK_LL_ARRAY_PUT;
+          f.next = int32_t(at[k + 2] + 1 - i);
         } else if (mask && (code(3) == OP_JUMP_FALSE || code(3) == OP_JUMP_TRUE) && coreAt(3)) {
           kind = local ? XK_LL_JUMP : XK_LC_JUMP;
           const uint8_t* jump = this->at(at[k + 3]);
@@ -215,16 +220,32 @@ class Translator {
     if (kind < 0 && coreAt(0) && coreAt(1) && arithIndex(uint8_t(code(1))) >= 0) {
       int arith = arithIndex(uint8_t(code(1)));
       int first = code(0);
+      bool pops = code(2) == OP_POP_LOCAL && coreAt(2);
+      int base = pops ? XK_TL_PLUS_POP : XK_TL_PLUS;
       if (first == OP_PUSH_LOCAL) {
-        kind = XK_TL_PLUS + 2 * arith;
+        kind = base + 2 * arith;
       } else if (first == OP_PUSH_INT || first == OP_PUSH_WORD || first == OP_PUSH_DOUBLE) {
-        kind = XK_TC_PLUS + 2 * arith;
+        kind = base + 2 * arith + 1;
         ops[i + 1].item = constantOf(this->at(i));
+        f.other = uint16_t(at[k + 1] - i);  // the push alone, when the operands do not suit
       }
-      if (kind >= 0) f.next = int32_t(at[k + 1] + 1 - i);
+      if (kind >= 0 && pops) {
+        f.store = u16At(this->at(at[k + 2]) + 1);
+        f.next = int32_t(at[k + 2] + 3 - i);
+      } else if (kind >= 0) {
+        f.next = int32_t(at[k + 1] + 1 - i);
+      }
+    }
+    // an operator on the two top Items into a local: the POP_LOCAL's operation holds
+    // the local, and the operator has no slot of its own to spare
+    bool spare = true;
+    if (kind < 0 && coreAt(0) && arithIndex(uint8_t(code(0))) >= 0 && code(1) == OP_POP_LOCAL &&
+        coreAt(1)) {
+      kind = XK_TT_PLUS_POP + arithIndex(uint8_t(code(0)));
+      spare = false;
     }
     if (kind < 0) return;
-    ops[i + 2].fused = f;
+    if (spare) ops[i + 2].fused = f;
     set(i, uint16_t(kind));
     // a LINE or EVENT_POLL just before runs first, in the same operation
     if (k > 0) {
@@ -235,6 +256,11 @@ class Translator {
     }
   }
 
+
+ public:
+  std::vector<size_t> sends;  // offsets of the SEND operations
+
+ private:
   Translation& t_;
   const void* const* labels_;
   const Dispatch& d_;
@@ -255,6 +281,7 @@ void forgetTranslations() {
   for (Translation* t : registry.all) {
     delete[] t->ops;
     delete[] t->starts;
+    delete[] t->sends;
     delete t;
   }
   registry.all.clear();
@@ -289,7 +316,13 @@ void chooseLabels(Translation& t, const void* const* labels) {
     t.ops[i].op.a.u = 0;
     t.starts[i] = 0;
   }
-  Translator(t, labels).range(0, t.length);
+  Translator translator(t, labels);
+  translator.range(0, t.length);
+  delete[] t.sends;
+  t.sends = new SendSite[translator.sends.size() + 1]();
+  for (size_t i = 0; i < translator.sends.size(); ++i) {
+    t.ops[translator.sends[i] + 2].op.a.send = &t.sends[i];
+  }
   t.generation = dispatchState().generation;
 }
 

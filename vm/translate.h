@@ -32,14 +32,18 @@ namespace tarn {
 // The fused ones.  LL_ and LC_: a local, then a local (LL) or a constant (LC), then an
 // operator; _POP: the result stored into a local; _JUMP: a comparison and a conditional
 // jump.  L_INC_POP, L_DEC_POP: a local plus or minus one into a local.  TL_ and TC_: the
-// stack top and a local or a constant, then an operator.  Each comes in that order of
+// stack top and a local or a constant, then an operator (_POP: into a local).  TT_: the
+// operator on the two top Items, into a local.  LL_ARRAY_GET and LL_ARRAY_PUT: a local
+// array indexed by a local, read onto the stack or given the stack top.  Each comes in that order of
 // arguments in pairs (local, constant) so the translator can count its way to one.
 #define TARN_XKINDS_FUSED(X)                                                                     \
   X(LL_PLUS) X(LC_PLUS) X(LL_MINUS) X(LC_MINUS) X(LL_MULT) X(LC_MULT) X(LL_DIVIDE)              \
   X(LC_DIVIDE) X(LL_PLUS_POP) X(LC_PLUS_POP) X(LL_MINUS_POP) X(LC_MINUS_POP) X(LL_MULT_POP)     \
   X(LC_MULT_POP) X(LL_DIVIDE_POP) X(LC_DIVIDE_POP) X(LL_JUMP) X(LC_JUMP) X(L_INC_POP)           \
   X(L_DEC_POP) X(TL_PLUS) X(TC_PLUS) X(TL_MINUS) X(TC_MINUS) X(TL_MULT) X(TC_MULT) X(TL_DIVIDE) \
-  X(TC_DIVIDE)
+  X(TC_DIVIDE) X(TL_PLUS_POP) X(TC_PLUS_POP) X(TL_MINUS_POP) X(TC_MINUS_POP) X(TL_MULT_POP)      \
+  X(TC_MULT_POP) X(TL_DIVIDE_POP) X(TC_DIVIDE_POP) X(TT_PLUS_POP) X(TT_MINUS_POP)                \
+  X(TT_MULT_POP) X(TT_DIVIDE_POP) X(LL_ARRAY_GET) X(LL_ARRAY_PUT)
 
 enum XKind : uint16_t {
 #define TARN_XKIND_ENUM(name) XK_##name,
@@ -66,6 +70,7 @@ struct Fused {
 };
 
 struct Translation;
+struct SendSite;
 
 // What a call, send or EVAL_BLOCK site last ran, kept in the slot after its operation.
 struct CallSite {
@@ -80,6 +85,7 @@ union XOp {
       int64_t i;
       uint64_t u;
       const void* p;
+      SendSite* send;
     } a;
   } op;
   Item item;    // a fused operation's constant operand (the slot after its first instruction)
@@ -94,6 +100,7 @@ struct Translation {
   uint32_t generation = 0;  // the dispatch generation the labels were chosen for (0: none yet)
   XOp* ops = nullptr;       // length + 1 slots
   uint8_t* starts = nullptr;  // 1 where an instruction starts
+  SendSite* sends = nullptr;  // one per SEND, its operation's second slot after points here
 };
 
 // Remembers a verified procedure's code to be translated when first run.

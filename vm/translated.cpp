@@ -19,6 +19,7 @@
 #include "vm/gc.h"
 #include "vm/hooks.h"
 #include "vm/loop_support.h"
+#include "vm/send_site.h"
 #include "vm/settings.h"
 #include "vm/translate.h"
 
@@ -234,48 +235,48 @@ call: {
   goto enter;
 }
 
-// A send: an accessor answered without a frame, else a method whose p-code (its own,
-// or the body its dispatcher runs) is translated runs in line, else the handler.
+// A send, through the site its operation holds: an accessor answered without a frame,
+// a method body or p-code method whose code is translated run in line; anything else
+// (and any send while the object system keeps no sites) takes the handler.
 x_SEND: {
   uint16_t argc = uint16_t(op->op.a.u);
   Item* f = sp - argc - 1;
   if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || !f->v.sym) [[unlikely]] goto x_GENERIC;
   Symbol* message = f->v.sym;
+  Item* receiver = f + 1;
   VmHooks& hooks = vmHooks();
-  if (hooks.answerSend) {
-    vm.pc = PC_OF(op) + 3;
-    evalStack.top = sp;
-    if (hooks.answerSend(message, f + 1, argc, f)) {
+  SendSite& send = *op[2].op.a.send;
+  vm.pc = PC_OF(op) + 3;
+  evalStack.top = sp;
+  if (!siteHolds(send, message, *receiver, module) || send.argc != argc) [[unlikely]] {
+    if (!hooks.fillSendSite) goto x_GENERIC;
+    hooks.fillSendSite(&send, message, receiver, argc, module);
+    if (send.generation == 0) goto x_GENERIC;
+  }
+  const Function* callee;
+  uint8_t kindOfBody = 0;
+  switch (send.kind) {
+    case SITE_GET:
+    case SITE_SET:
+      answerFromSite(send, receiver, f);
       sp = f;
       *returnSlot() = nilItem();  // as the calling sequence leaves it
       NEXT(3);
-    }
-  }
-  if (!hooks.findMethod || callRecordsUsed == kCallRecords || vm.depth >= kMaxDepth) {
-    goto x_GENERIC;
-  }
-  // resolved as the calling sequence would (lookups only: nothing changes yet)
-  const NameRecord* outer = vm.callerModule;
-  vm.callerModule = module;
-  const Function* method = hooks.findMethod(message, f + 1);
-  vm.callerModule = outer;
-  MethodPlan plan{};
-  uint8_t kindOfBody = 0;
-  const Function* callee;
-  if (!method) goto x_GENERIC;
-  if (method->native) {
-    if (!hooks.planMethod || !hooks.methodDone ||
-        !hooks.planMethod(method, message, f + 1, &plan)) {
+    case SITE_BODY:
+      if (!hooks.methodDone) goto x_GENERIC;
+      callee = send.body;
+      kindOfBody = send.answerSelf ? 2 : 1;
+      break;
+    case SITE_METHOD:
+      callee = send.method;
+      break;
+    default:
       goto x_GENERIC;
-    }
-    callee = plan.body;
-    kindOfBody = plan.answerSelf ? 2 : 1;
-  } else if (method->pcode) {
-    callee = method;
-  } else {
+  }
+  if (!callee || callee->native || !callee->pcode || callRecordsUsed == kCallRecords ||
+      vm.depth >= kMaxDepth) {
     goto x_GENERIC;
   }
-  if (!callee || callee->native || !callee->pcode) goto x_GENERIC;
   CallSite& site = op[1].site;
   if (site.key != callee) {
     site.key = callee;
@@ -285,13 +286,12 @@ x_SEND: {
   target = site.target;
   entry = callee->pcode;
   calleeModule = callee->module;
-  evalStack.top = sp;
   CallRecord& rec = callRecords[callRecordsUsed++];
   rec.kind = CallKind::Send;
   rec.method = kindOfBody;
   rec.frame = enterCall(argc, rec.saved);
   vm.callerModule = module;
-  if (kindOfBody) setLookupClass(rec.frame[1], plan.definingClass);
+  if (kindOfBody) setLookupClass(rec.frame[1], send.definingClass);
   goto enter;
 }
 
@@ -678,10 +678,11 @@ x_ARRAY_PUT: {
 x_push_constant:  // a constant push alone, its Item where the fused operation keeps it
   if (sp >= limit) [[unlikely]] goto x_GENERIC;
   copyItem(*++sp, op[1].item);
-  NEXT(op[2].fused.next - 1);
+  NEXT(op[2].fused.other);
 
-#define TOP_AND(NAME, A, LOCAL)                                                       \
+#define TOP_AND(NAME, A, LOCAL, POPS)                                                 \
   x_##NAME : {                                                                        \
+    const Fused& f = op[2].fused;                                                     \
     const Item* y;                                                                    \
     if (LOCAL) {                                                                      \
       Item* s = frame + op->op.a.u + 1;                                               \
@@ -692,22 +693,80 @@ x_push_constant:  // a constant push alone, its Item where the fused operation k
       y = &op[1].item;                                                                \
     }                                                                                 \
     Item r;                                                                           \
-    if (!arithmetic<A>(*sp, *y, r)) {                                                 \
+    Item* sd = frame + f.store + 1;                                                   \
+    if (!arithmetic<A>(*sp, *y, r) || (POPS && sd > sp)) {                            \
       if (LOCAL) goto x_PUSH_LOCAL;                                                   \
       goto x_push_constant;                                                           \
     }                                                                                 \
-    *sp = r;                                                                          \
-    NEXT(op[2].fused.next);                                                           \
+    if (POPS) {                                                                       \
+      storeLocal(sd, r);                                                              \
+      --sp;                                                                           \
+    } else {                                                                          \
+      *sp = r;                                                                        \
+    }                                                                                 \
+    NEXT(f.next);                                                                     \
   }
-  TOP_AND(TL_PLUS, 0, true)
-  TOP_AND(TC_PLUS, 0, false)
-  TOP_AND(TL_MINUS, 1, true)
-  TOP_AND(TC_MINUS, 1, false)
-  TOP_AND(TL_MULT, 2, true)
-  TOP_AND(TC_MULT, 2, false)
-  TOP_AND(TL_DIVIDE, 3, true)
-  TOP_AND(TC_DIVIDE, 3, false)
+  TOP_AND(TL_PLUS, 0, true, false)
+  TOP_AND(TC_PLUS, 0, false, false)
+  TOP_AND(TL_MINUS, 1, true, false)
+  TOP_AND(TC_MINUS, 1, false, false)
+  TOP_AND(TL_MULT, 2, true, false)
+  TOP_AND(TC_MULT, 2, false, false)
+  TOP_AND(TL_DIVIDE, 3, true, false)
+  TOP_AND(TC_DIVIDE, 3, false, false)
+  TOP_AND(TL_PLUS_POP, 0, true, true)
+  TOP_AND(TC_PLUS_POP, 0, false, true)
+  TOP_AND(TL_MINUS_POP, 1, true, true)
+  TOP_AND(TC_MINUS_POP, 1, false, true)
+  TOP_AND(TL_MULT_POP, 2, true, true)
+  TOP_AND(TC_MULT_POP, 2, false, true)
+  TOP_AND(TL_DIVIDE_POP, 3, true, true)
+  TOP_AND(TC_DIVIDE_POP, 3, false, true)
 #undef TOP_AND
+
+// The operator on the two top Items, the result into a local.
+#define TOP_TWO(NAME, A, PLAIN)                                                       \
+  x_##NAME : {                                                                        \
+    Item r;                                                                           \
+    Item* sd = frame + op[1].op.a.u + 1;                                              \
+    if (!arithmetic<A>(sp[-1], *sp, r) || sd > sp - 1) goto PLAIN;                    \
+    storeLocal(sd, r);                                                                \
+    sp -= 2;                                                                          \
+    NEXT(4);                                                                          \
+  }
+  TOP_TWO(TT_PLUS_POP, 0, x_PLUS)
+  TOP_TWO(TT_MINUS_POP, 1, x_MINUS)
+  TOP_TWO(TT_MULT_POP, 2, x_MULT)
+  TOP_TWO(TT_DIVIDE_POP, 3, x_DIVIDE)
+#undef TOP_TWO
+
+// A local array indexed by a local: the element pushed, or given the stack top.
+x_LL_ARRAY_GET: {
+  const Fused& f = op[2].fused;
+  Item* s1 = frame + op->op.a.u + 1;
+  Item* s2 = frame + f.other + 1;
+  if (s1 > sp || sp + 1 >= limit || s2 > sp + 1) [[unlikely]] goto x_PUSH_LOCAL;
+  const Item& array = *dereference(s1);
+  if (!(array.type & ITEM_ARRAY) || vmHooks().arrayGet) goto x_PUSH_LOCAL;
+  Item* e = elementAt(array, indexOf(*dereference(s2)));
+  if (!e) goto x_PUSH_LOCAL;
+  copyItem(*++sp, *e);
+  NEXT(f.next);
+}
+
+x_LL_ARRAY_PUT: {
+  const Fused& f = op[2].fused;
+  Item* s1 = frame + op->op.a.u + 1;
+  Item* s2 = frame + f.other + 1;
+  if (s1 > sp || sp + 1 >= limit || s2 > sp + 1) [[unlikely]] goto x_PUSH_LOCAL;
+  const Item& array = *dereference(s1);
+  if (!(array.type & ITEM_ARRAY) || vmHooks().arrayPut) goto x_PUSH_LOCAL;
+  Item* e = elementAt(array, indexOf(*dereference(s2)));
+  if (!e) goto x_PUSH_LOCAL;
+  storeDirect(e, *sp);
+  --sp;
+  NEXT(f.next);
+}
 
 // A LINE or an EVENT_POLL, then the fused operation after it.
 #define PREFIXES(NAME)                \

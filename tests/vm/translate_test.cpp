@@ -79,6 +79,24 @@ void topAndLocal(Asm& a) {  // (x + 1) OP y
       .local(OP_POP_LOCAL, 3);
 }
 template <uint8_t OP>
+void topAndLocalPushed(Asm& a) {  // ((x + 1) OP y) + 0, the last sum into local 3
+  a.local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ONE).op(OP_PLUS).local(OP_PUSH_LOCAL, 2).op(OP)
+      .op(OP_PUSH_ZERO).op(OP_PLUS).local(OP_POP_LOCAL, 3);
+}
+template <uint8_t OP>
+void topTwoInto(Asm& a) {  // (x + 1) OP (y + 0)
+  a.local(OP_PUSH_LOCAL, 1).op(OP_PUSH_ONE).op(OP_PLUS).local(OP_PUSH_LOCAL, 2)
+      .op(OP_PUSH_ZERO).op(OP_PLUS).op(OP).local(OP_POP_LOCAL, 3);
+}
+void arrayByLocal(Asm& a) {  // a := {x, y}; x := a[y]; a[1] := x; answer a[1]
+  a.local(OP_PUSH_LOCAL, 1).local(OP_PUSH_LOCAL, 2).withU16(OP_ARRAY_BUILD, 2)
+      .local(OP_POP_LOCAL, 3)
+      .local(OP_PUSH_LOCAL, 3).local(OP_PUSH_LOCAL, 2).op(OP_ARRAY_GET).local(OP_POP_LOCAL, 1)
+      .op(OP_PUSH_ONE).local(OP_POP_LOCAL, 2)
+      .local(OP_PUSH_LOCAL, 1).local(OP_PUSH_LOCAL, 3).local(OP_PUSH_LOCAL, 2).op(OP_ARRAY_PUT)
+      .local(OP_PUSH_LOCAL, 3).withU16(OP_ARRAY_GET_AT, 1).local(OP_POP_LOCAL, 3);
+}
+template <uint8_t OP>
 void stepInto(Asm& a) {
   a.local(OP_PUSH_LOCAL, 1).op(OP).local(OP_POP_LOCAL, 3);
 }
@@ -96,13 +114,15 @@ TEST_F(Translated, FusedShapesGiveWhatTheInstructionsGive) {
       localLocalInto<OP_DIVIDE>,  localConstantInto<OP_PLUS>,   localConstantInto<OP_MULT>,
       localConstantInto<OP_DIVIDE>, topAndLocal<OP_MINUS>,      topAndLocal<OP_DIVIDE>,
       stepInto<OP_INC>,           stepInto<OP_DEC>,             compareJump<OP_LESS>,
-      compareJump<OP_GREATER_EQUAL>, compareJump<OP_EQUAL>,
+      compareJump<OP_GREATER_EQUAL>, compareJump<OP_EQUAL>, topAndLocalPushed<OP_MULT>,
+      topTwoInto<OP_PLUS>,        topTwoInto<OP_DIVIDE>,        arrayByLocal,
   };
   struct Pair {
     Item x, y;
   };
   const Pair pairs[] = {
       {intItem(5), intItem(7)},
+      {intItem(-3), intItem(2)},
       {intItem(INT32_MAX - 1), intItem(9)},  // past int32: a double
       {intItem(INT32_MIN + 1), intItem(INT32_MAX)},
       {doubleItem(1.5, 10, 1), doubleItem(2.25, 10, 2)},  // decimals by each rule
