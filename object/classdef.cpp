@@ -138,11 +138,6 @@ namespace {
   return true;
 }
 
-// An answer that grows the instance or reads the argument through a reference.
-[[gnu::noinline]] bool answerSlowly(const SendSite& site, Item* receiver, Item* answer) {
-  answerFromSite(site, receiver, answer);
-  return true;
-}
 
 }  // namespace
 
@@ -151,24 +146,9 @@ bool AnswerAccessorSend(Symbol* message, Item* receiver, uint16_t argc, Item* an
   if (!siteHolds(site, message, *receiver, vm.module) || site.argc != argc) [[unlikely]] {
     return answerAfterFilling(site, message, receiver, argc, answer);
   }
-  GcBlock* b = receiver->v.gc;
-  if (site.kind == SITE_GET) {
-    if (site.slot <= b->length) [[likely]] {
-      storeDirect(answer, b->items[site.slot - 1]);
-      return true;
-    }
-  } else if (site.kind == SITE_SET) {
-    if (site.slot <= b->length && !(receiver[1].type & ITEM_MASK_REF)) [[likely]] {
-      ItemWords w = wordsOf(receiver[1]);
-      w.head &= ~uint64_t(ITEM_MEMO_FLAG);
-      setWords(b->items[site.slot - 1], w);
-      setWords(*answer, w);
-      return true;
-    }
-  } else {
-    return false;
-  }
-  return answerSlowly(site, receiver, answer);
+  if (site.kind != SITE_GET && site.kind != SITE_SET) return false;
+  answerFromSite(site, receiver, answer);
+  return true;
 }
 
 uint16_t MethodReturningSelf();

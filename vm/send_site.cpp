@@ -17,9 +17,17 @@ void sendTablesChanged() {
   }
 }
 
-Item* grownElement(const Item& instance, uint16_t slot) {
-  if (arrayLength(instance) < slot) arrayResize(instance, int32_t(slot - arrayLength(instance)));
-  return arrayElement(instance, slot);
+void answerFromSiteSlowly(const SendSite& s, Item* receiver, Item* answer) {
+  const Item& instance = *receiver;
+  if (s.kind == SITE_GET) {
+    Item* e = arrayElement(instance, s.slot);
+    storeDirect(answer, e ? *e : nilItem());
+    return;
+  }
+  Item value = *dereference(receiver + 1);
+  if (arrayLength(instance) < s.slot) arrayResize(instance, int32_t(s.slot - arrayLength(instance)));
+  if (Item* e = arrayElement(instance, s.slot)) storeDirect(e, value);
+  storeDirect(answer, value);
 }
 
 }  // namespace tarn

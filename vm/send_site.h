@@ -86,24 +86,29 @@ inline bool siteHolds(const SendSite& s, Symbol* message, const Item& receiver,
          s.module == module;
 }
 
-// A slot beyond an instance made before the variable was declared: the instance grows.
-Item* grownElement(const Item& instance, uint16_t slot);
+// The answers below that grow the instance (made before the variable was declared) or
+// read the argument through a reference.
+void answerFromSiteSlowly(const SendSite& s, Item* receiver, Item* answer);
 
 // Answers a SITE_GET or SITE_SET send of the receiver (its argument above it) into
 // *answer, as the accessor would leave its ReturnSlot.
-inline void answerFromSite(const SendSite& s, Item* receiver, Item* answer) {
+[[gnu::always_inline]] inline void answerFromSite(const SendSite& s, Item* receiver,
+                                                  Item* answer) {
   GcBlock* b = receiver->v.gc;
-  if (s.kind == SITE_GET) {
-    if (s.slot <= b->length)
+  if (s.slot <= b->length) [[likely]] {
+    if (s.kind == SITE_GET) {
       storeDirect(answer, b->items[s.slot - 1]);
-    else
-      *answer = nilItem();
-    return;
+      return;
+    }
+    if (!(receiver[1].type & ITEM_MASK_REF)) [[likely]] {
+      ItemWords w = wordsOf(receiver[1]);
+      w.head &= ~uint64_t(ITEM_MEMO_FLAG);
+      setWords(b->items[s.slot - 1], w);
+      setWords(*answer, w);
+      return;
+    }
   }
-  Item value = *dereference(receiver + 1);
-  Item* e = s.slot <= b->length ? &b->items[s.slot - 1] : grownElement(*receiver, s.slot);
-  if (e) storeDirect(e, value);
-  storeDirect(answer, value);
+  answerFromSiteSlowly(s, receiver, answer);
 }
 
 }  // namespace tarn

@@ -22,6 +22,7 @@
 #include "vm/hooks.h"
 #include "vm/interp.h"
 #include "vm/opcode.h"
+#include "vm/send_site.h"
 #include "vm/settings.h"
 
 namespace tarn {
@@ -257,6 +258,31 @@ op_send: {
   if (f < evalStack.base || !(f->type & ITEM_SYMBOL) || !f->v.sym) [[unlikely]] goto generic;
   Symbol* message = f->v.sym;
   VmHooks& hooks = vmHooks();
+  // answered from the send's site when it holds (vm/send_site.h): no hook, no look-up
+  if (const SendSite& site = sendSiteAt(pc + 3);
+      site.kind != SITE_NONE && siteHolds(site, message, f[1], module) && site.argc == argc &&
+      hooks.fillSendSite) {
+    vm.pc = pc + 3;
+    evalStack.top = sp;
+    if (site.kind == SITE_GET || site.kind == SITE_SET) {
+      answerFromSite(site, f + 1, f);
+      sp = f;
+      *returnSlot() = nilItem();  // as the calling sequence leaves it
+      NEXT(3);
+    }
+    if (site.kind == SITE_BODY && hooks.methodDone && callRecordsUsed < kCallRecords &&
+        vm.depth < kMaxDepth) {
+      callee = site.body;
+      uint16_t definingClass = site.definingClass;
+      CallRecord& rec = callRecords[callRecordsUsed++];
+      rec.kind = CallKind::Send;
+      rec.method = site.answerSelf ? 2 : 1;
+      rec.frame = enterCall(argc, rec.saved);
+      vm.callerModule = module;
+      setLookupClass(rec.frame[1], definingClass);
+      goto enter;
+    }
+  }
   if (hooks.answerSend) {
     vm.pc = pc + 3;
     evalStack.top = sp;
