@@ -322,8 +322,10 @@ void chooseLabels(Translation& t, const void* const* labels) {
   translator.range(0, t.length);
   delete[] t.sends;
   t.sends = new SendSite[translator.sends.size() + 1]();
+  // a SEND's site rides above its argument count (user addresses fit in 48 bits)
   for (size_t i = 0; i < translator.sends.size(); ++i) {
-    t.ops[translator.sends[i] + 2].op.a.send = &t.sends[i];
+    uint64_t& a = t.ops[translator.sends[i]].op.a.u;
+    a = (uint64_t(reinterpret_cast<uintptr_t>(&t.sends[i])) << 16) | (a & 0xFFFF);
   }
   t.generation = dispatchState().generation;
 }

@@ -85,7 +85,6 @@ union XOp {
       int64_t i;
       uint64_t u;
       const void* p;
-      SendSite* send;
     } a;
   } op;
   Item item;    // a fused operation's constant operand (the slot after its first instruction)
@@ -100,7 +99,7 @@ struct Translation {
   uint32_t generation = 0;  // the dispatch generation the labels were chosen for (0: none yet)
   XOp* ops = nullptr;       // length + 1 slots
   uint8_t* starts = nullptr;  // 1 where an instruction starts
-  SendSite* sends = nullptr;  // one per SEND, its operation's second slot after points here
+  SendSite* sends = nullptr;  // one per SEND, its operation's operand points here
 };
 
 // Remembers a verified procedure's code to be translated when first run.

@@ -251,7 +251,7 @@ x_SEND: {
   Symbol* message = f->v.sym;
   Item* receiver = f + 1;
   VmHooks& hooks = vmHooks();
-  SendSite& send = *op[2].op.a.send;
+  SendSite& send = *reinterpret_cast<SendSite*>(uintptr_t(op->op.a.u >> 16));
   vm.pc = PC_OF(op) + 3;
   evalStack.top = sp;
   if (!siteHolds(send, message, *receiver, module) || send.argc != argc) [[unlikely]] {
