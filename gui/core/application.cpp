@@ -548,10 +548,52 @@ void showWithoutAnimation(HWND hwnd, int cmd) {
 }
 }  // namespace
 
+// The application window is never mapped, so the main form stands in for it: minimising the
+// application minimises the main form and hides the other forms as an iconic owner would
+// (each remembers how it was shown); restoring shows them again.
+void TApplication::hideOtherForms(TForm* main) {
+  std::vector<HWND> shown;
+  TScreen* s = guiState().screen;
+  for (int32_t i = 0; s && i < s->formCount(); ++i) {
+    TForm* f = s->formAt(i);
+    if (f != main && f->hwnd && !(GetWindowLongPtr(f->hwnd, GWL_STYLE) & WS_CHILD) && IsWindowVisible(f->hwnd))
+      shown.push_back(f->hwnd);
+  }
+  for (HWND h : shown) {
+    if (!IsWindow(h)) continue;
+    SendMessage(h, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
+    if (IsWindow(h))
+      SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TApplication::showOtherForms() {
+  std::vector<HWND> hidden;
+  TScreen* s = guiState().screen;
+  for (int32_t i = 0; s && i < s->formCount(); ++i) {
+    TForm* f = s->formAt(i);
+    if (!f->restoreCommand) continue;
+    if (f->hwnd && f->visible) hidden.push_back(f->hwnd);
+    else f->restoreCommand = 0;  // hidden by the program meanwhile: it stays hidden
+  }
+  for (HWND h : hidden) {
+    if (!IsWindow(h)) continue;
+    SendMessage(h, WM_SHOWWINDOW, TRUE, SW_PARENTOPENING);
+    if (IsWindow(h) && !IsWindowVisible(h))
+      SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 uint16_t TApplication::minimize() {
   if (window && IsIconic(window)) return 0;
   TForm* f = mainForm.get();
-  if (f && f->hwnd) showWithoutAnimation(f->hwnd, SW_MINIMIZE);
+  if (f && f->hwnd && IsWindowVisible(f->hwnd) && !IsWindowEnabled(f->hwnd)) return 0;  // a modal form is up
+  if (f && f->hwnd) {
+    showWithoutAnimation(f->hwnd, SW_MINIMIZE);
+    hideOtherForms(f);
+  }
   return EventCall(onMinimize).run();
 }
 
@@ -562,6 +604,7 @@ uint16_t TApplication::restore() {
     f->windowState = 0;
     f->SetVisible(true);
   }
+  showOtherForms();
   FocusFirstForm(nullptr);
   return EventCall(onRestore).run();
 }

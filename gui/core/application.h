@@ -37,6 +37,9 @@ class TApplication : public TOwnedObject {
   void SetHintText(const std::string& text);
   void ShowHintWindow();
   TBaseControl* ControlAt(win::POINT screenPt);
+  // Minimize / Restore: the main form stands in for the never-mapped application window.
+  uint16_t minimize();
+  uint16_t restore();
   // Modal levels nest: each Disable keeps its own list, and Enable re-enables the innermost.
   void DisableTaskWindows(win::HWND except);
   void EnableTaskWindows();
@@ -99,8 +102,8 @@ class TApplication : public TOwnedObject {
   uint16_t initialize();
   uint16_t processMessagesMethod();
   uint16_t terminate();
-  uint16_t minimize();
-  uint16_t restore();
+  void hideOtherForms(TForm* main);
+  void showOtherForms();
   uint16_t show();
   uint16_t hide();
   uint16_t languageGetter();

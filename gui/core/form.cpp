@@ -275,6 +275,16 @@ LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_SHOWWINDOW:
+      if (lParam == SW_PARENTCLOSING) {
+        restoreCommand = uint8_t(IsIconic(hwnd) ? SW_SHOWMINNOACTIVE : IsZoomed(hwnd) ? SW_SHOWMAXIMIZED : SW_SHOWNOACTIVATE);
+      } else if (lParam == SW_PARENTOPENING && restoreCommand) {
+        int command = restoreCommand;
+        restoreCommand = 0;
+        ShowWindow(hwnd, command);
+        return 0;
+      }
+      break;
     case WM_GETMINMAXINFO: {
       if (!(maxHeight || maxWidth || minHeight || minWidth || minLeft || minTop)) break;
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -354,7 +364,13 @@ LRESULT TForm::WMSize(WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
+// The main form's minimise and restore are the application's (its window is never mapped).
 LRESULT TForm::WMSysCommand(WPARAM wParam, LPARAM lParam) {
+  TApplication* app = guiState().application;
+  if (app && app->mainForm.get() == this && hwnd) {
+    if ((wParam & 0xFFF0) == SC_MINIMIZE) return app->minimize(), 0;
+    if ((wParam & 0xFFF0) == SC_RESTORE && IsIconic(hwnd)) return app->restore(), 0;
+  }
   return TWinControl::WMSysCommand(wParam, lParam);
 }
 

@@ -86,6 +86,7 @@ class TForm : public TWinControl {
   uint8_t formStyle = 0;
   uint8_t position = 0;
   uint8_t windowState = 0;
+  uint8_t restoreCommand = 0;  // how to show again once the application is restored; 0 = none
   uint8_t modalState = 0;
   bool showInTaskBar = false;
   int32_t modalResult = 0;

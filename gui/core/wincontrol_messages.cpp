@@ -82,6 +82,7 @@ LRESULT TWinControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR: return WMChar(wParam, lParam);
     case WM_SYSCHAR: return WMSysChar(wParam, lParam);
+    case WM_SYSCOMMAND: return WMSysCommand(wParam, lParam);
     case WM_COMMAND: return WMCommand(wParam, lParam);
     case WM_HSCROLL: return WMHScroll(wParam, lParam);
     case WM_VSCROLL: return WMVScroll(wParam, lParam);

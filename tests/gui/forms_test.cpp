@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 #include "gui/core/tobject.h"
 #include "gui/core/vgui.h"
@@ -150,6 +151,24 @@ FUNCTION Iconic()
    f:Destroy()
    RETURN c
 
+// A main form, a normal form and a maximised one; their handles.
+FUNCTION MinimiseSetUp()
+   LOCAL t, z
+   PUBLIC FORM1, MINLOG := ""
+   APPLICATION:CreateForm(TFORM(), @FORM1)
+   FORM1:Show()
+   t := TFORM():Create(APPLICATION)
+   t:Show()
+   z := TFORM():Create(APPLICATION)
+   z:Show()
+   z:WindowState := 2
+   APPLICATION:OnMinimize := {|| MINLOG += "min " }
+   APPLICATION:OnRestore := {|| MINLOG += "restore" }
+   RETURN N(FORM1:Handle) + " " + N(t:Handle) + " " + N(z:Handle)
+
+FUNCTION MinimiseLog()
+   RETURN MINLOG
+
 // Each handle as STR() shows it.
 FUNCTION Handles()
    LOCAL f := TFORM():Create(APPLICATION), il := TIMAGELIST():Create(f), c := ""
@@ -276,6 +295,26 @@ TEST_F(Forms, AMaximisedFormEndsAtTheWorkAreaEvenFromItsMinimumPosition) {
 
 TEST_F(Forms, AMinimisedFormKeepsItsClientSizeAndLayout) {
   EXPECT_EQ(run("ICONIC"), "200x100 200x100 | 200x100 200x100 | 200x100 200x100");
+}
+
+TEST_F(Forms, TheMainFormsMinimiseIsTheApplicationsAndTheOtherFormsFollowIt) {
+  std::istringstream handles(run("MINIMISESETUP"));
+  uintptr_t values[3] = {};
+  handles >> values[0] >> values[1] >> values[2];
+  auto states = [&] {
+    std::string s;
+    for (uintptr_t v : values) {
+      auto h = reinterpret_cast<win::HWND>(v);
+      s += !win::IsWindowVisible(h) ? "hidden " : win::IsIconic(h) ? "min " : win::IsZoomed(h) ? "max " : "normal ";
+    }
+    return s;
+  };
+  auto main = reinterpret_cast<win::HWND>(values[0]);
+  win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+  std::string log = states() + "| ";
+  win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+  log += states() + "| " + run("MINIMISELOG");
+  EXPECT_EQ(log, "min hidden hidden | normal normal max | min restore");
 }
 
 TEST_F(Forms, HandlesReachXbaseAsWholeNumbers) {
