@@ -137,9 +137,6 @@ class CompiledClass : public Sends {
     method(0, 0, "Five", "TPOINT:FIVE");
     method(1, 0, "Value", "TPOINT:FIVE");
     method(1, 1, "Hidden", "TPOINT:FIVE");
-    Item* pin = held(newArray(1));
-    *arrayElement(*pin, 1) = string("PIN");
-    call("__CLASSDAT", {h(), intItem(0), intItem(1), *pin, intItem(9)});
   }
   void method(int kind, int scope, const char* message, const char* function,
               uint16_t cls = 0) {
@@ -199,6 +196,9 @@ TEST_F(CompiledClass, ModuleScopeIsRefusedFromOtherModules) {
 // another calling module (freed macro code reused at that address would be one).
 TEST_F(CompiledClass, HiddenEntriesCachedForTheirModuleAreRefusedToAnother) {
   define();
+  Item* pin = held(newArray(1));
+  *arrayElement(*pin, 1) = string("PIN");
+  call("__CLASSDAT", {h(), intItem(0), intItem(1), *pin, intItem(9)});
   Item* o = instance();
   struct Case {
     const char* procedure;
