@@ -6,6 +6,7 @@
 #include "platform/commdlg/folder.h"
 #include "platform/controls/controls.h"
 #include "platform/win/ansi.h"
+#include "platform/win/bufferedpaint.h"
 #include "platform/win/constants.h"
 #include "platform/print/spooler.h"
 #include "platform/win/dialog.h"

@@ -27,22 +27,9 @@ LRESULT ClientWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!f || !f->mdiClientProc) return DefWindowProc(hwnd, msg, wParam, lParam);
   if (msg == WM_ERASEBKGND) return 1;
   if (msg != WM_PAINT) return CallWindowProc(f->mdiClientProc, hwnd, msg, wParam, lParam);
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  HDC mem = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd, &ps);
-  FillRect(mem, &client, f->brushHandle());
-  EventCall(f->onPaint, f).number(int32_t(reinterpret_cast<uintptr_t>(mem))).run();
-  BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-  EndPaint(hwnd, &ps);
-  SelectObject(mem, oldBitmap);
-  DeleteDC(mem);
-  DeleteObject(bitmap);
+  BufferedPaint paint(hwnd);
+  FillRect(paint.dc(), &paint.client(), f->brushHandle());
+  EventCall(f->onPaint, f).number(int32_t(reinterpret_cast<uintptr_t>(paint.dc()))).run();
   return 0;
 }
 

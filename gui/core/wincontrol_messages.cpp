@@ -343,26 +343,14 @@ LRESULT TWinControl::WMKillFocus(WPARAM wParam, LPARAM lParam) {
 
 LRESULT TWinControl::WMPaint(WPARAM wParam, LPARAM lParam) {
   if (wParam || noDoubleBuffer) return DefaultHandler(WM_PAINT, wParam, lParam);
-  RECT client{};
-  ::tarn::win::GetClientRect(hwnd, &client);
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  HDC mem = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
-  PAINTSTRUCT ps{};
-  HDC dc = BeginPaint(hwnd, &ps);
+  // The handlers below may destroy the control; the paint ends on the window it began with.
+  BufferedPaint paint(hwnd);
+  HDC mem = paint.dc();
   uint64_t serial = this->serial();
-  HWND self = hwnd;
   WMEraseBkgnd(WPARAM(mem), LPARAM(mem));
   if (IsAlive(this, serial)) DefaultHandler(WM_PAINT, WPARAM(mem), lParam);
   if (IsAlive(this, serial)) PaintOverlay(mem);
   if (IsAlive(this, serial)) EventCall(onPaint, this).number(int32_t(reinterpret_cast<uintptr_t>(mem))).run();
-  BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-  EndPaint(self, &ps);
-  SelectObject(mem, oldBitmap);
-  DeleteDC(mem);
-  DeleteObject(bitmap);
   return 0;
 }
 

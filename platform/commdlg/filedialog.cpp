@@ -38,14 +38,6 @@ std::vector<Filter> ParseFilters(const char* text) {
   return out;
 }
 
-std::string TextOf(HWND hwnd) {
-  int n = GetWindowTextLength(hwnd);
-  std::string s(size_t(n) + 1, '\0');
-  GetWindowText(hwnd, s.data(), n + 1);
-  s.resize(size_t(n));
-  return s;
-}
-
 class FileDialog : public CommonDialog {
  public:
   FileDialog(OPENFILENAME* ofn, bool save)
@@ -137,7 +129,7 @@ class FileDialog : public CommonDialog {
   }
 
   bool accept() override {
-    std::string typed = TextOf(control(edt1));
+    std::string typed = WindowText(control(edt1));
     if (typed.empty()) return false;
     std::string full = paths::Resolve(dir_, typed);
     if (paths::EndsWithSeparator(typed) || paths::IsDirectory(full)) {
@@ -171,7 +163,7 @@ class FileDialog : public CommonDialog {
   }
 
  private:
-  std::string TitleOf() const { return TextOf(dialog_); }
+  std::string TitleOf() const { return WindowText(dialog_); }
 
   void complain(const std::string& text) {
     MessageBox(dialog_, text.c_str(), TitleOf().c_str(), MB_OK | MB_ICONWARNING);

@@ -20,14 +20,6 @@ constexpr DWORD kOptions = FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD;
 
 UINT StepMessage() { return RegisterWindowMessage("TarnFindReplaceStep"); }
 
-std::string TextOf(HWND hwnd) {
-  int n = GetWindowTextLength(hwnd);
-  std::string s(size_t(n) + 1, '\0');
-  GetWindowText(hwnd, s.data(), n + 1);
-  s.resize(size_t(n));
-  return s;
-}
-
 void CopyInto(char* buffer, WORD size, const std::string& text) {
   if (!buffer || size == 0) return;
   size_t n = std::min<size_t>(text.size(), size_t(size) - 1);
@@ -149,8 +141,8 @@ class FindDialog : public CommonDialog {
 
   void notify(DWORD action) {
     if (action != FR_DIALOGTERM) {
-      CopyInto(fr_->lpstrFindWhat, fr_->wFindWhatLen, TextOf(control(edt1)));
-      if (replace_) CopyInto(fr_->lpstrReplaceWith, fr_->wReplaceWithLen, TextOf(control(edt2)));
+      CopyInto(fr_->lpstrFindWhat, fr_->wFindWhatLen, WindowText(control(edt1)));
+      if (replace_) CopyInto(fr_->lpstrReplaceWith, fr_->wReplaceWithLen, WindowText(control(edt2)));
     }
     DWORD f = fr_->Flags & ~(kActions | kOptions);
     if (checked(rad2, (fr_->Flags & FR_DOWN) != 0)) f |= FR_DOWN;

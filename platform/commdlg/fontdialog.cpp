@@ -35,14 +35,6 @@ constexpr NamedColour kColours[] = {
 const char* const kStyles[] = {"Normal", "Cursiva", "Negrita", "Negrita cursiva"};
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-std::string TextOf(HWND hwnd) {
-  int n = GetWindowTextLength(hwnd);
-  std::string s(size_t(n) + 1, '\0');
-  GetWindowText(hwnd, s.data(), n + 1);
-  s.resize(size_t(n));
-  return s;
-}
-
 int AddFace(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM list) {
   HWND combo = HandleFrom<HWND>(uintptr_t(list));
   SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lf->lfFaceName));
@@ -193,7 +185,7 @@ class FontDialog : public CommonDialog {
     updateSample();
   }
 
-  int points() const { return atoi(TextOf(control(cmb3)).c_str()); }
+  int points() const { return atoi(WindowText(control(cmb3)).c_str()); }
 
   COLORREF colour() const {
     HWND colours = control(cmb4);
@@ -210,7 +202,7 @@ class FontDialog : public CommonDialog {
 
   // The fields as a log font; false with the reason when they name no font.
   bool chosen(LOGFONT* out, std::string* why) const {
-    std::string face = TextOf(control(cmb1));
+    std::string face = WindowText(control(cmb1));
     if (face.empty() || face.size() >= LF_FACESIZE ||
         ((cf_->Flags & CF_FORCEFONTEXIST) && !exists(face))) {
       *why = "No hay ninguna fuente con ese nombre.\nElija una fuente de la lista.";
@@ -221,7 +213,7 @@ class FontDialog : public CommonDialog {
       *why = "El tama\xF1o debe ser un n\xFAmero entre 1 y 1638.";
       return false;
     }
-    std::string style = TextOf(control(cmb2));
+    std::string style = WindowText(control(cmb2));
     int s = 0;
     for (int i = 0; i < 4; i++)
       if (strcasecmp(style.c_str(), kStyles[i]) == 0) s = i;

@@ -287,17 +287,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result;
   if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   ButtonState& s = *keep;
+  if (CaptionMessage(hwnd, msg, wParam, lParam, &s.font, FALSE, &result)) return result;
   switch (msg) {
-    case WM_SETFONT:
-      s.font = HandleFrom<HFONT>(wParam);
-      if (lParam) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT: return LRESULT(HandleValue(s.font));
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      Redraw(hwnd);
-      return r;
-    }
     case WM_ENABLE:
     case WM_STYLECHANGED:
       Redraw(hwnd);

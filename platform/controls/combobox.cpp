@@ -359,6 +359,12 @@ void PaintList(HWND list, HDC dc, ComboState& s) {
   }
 }
 
+// The list paints the rows of the combo box it belongs to, once it is linked to one.
+void PaintOwnList(HWND list, HDC dc, ListState& link) {
+  auto keep = States().find(link.combo);
+  if (keep && keep->list == list) PaintList(list, dc, *keep);
+}
+
 int RowAt(HWND list, const ComboState& s, POINT p) {
   RECT c;
   GetClientRect(list, &c);
@@ -658,23 +664,16 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ComboListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) {
-    Lists().erase(list);
-    return DefWindowProc(list, msg, wParam, lParam);
+  std::shared_ptr<ListState> link;
+  LRESULT result;
+  if (ControlPrologue(Lists(), list, msg, wParam, lParam, &link, PaintOwnList, &result)) {
+    return result;
   }
-  auto ls = Lists().find(list);
-  HWND combo = ls ? ls->combo : nullptr;
+  HWND combo = link->combo;
   auto keep = States().find(combo);
   if (!keep || keep->list != list) return DefWindowProc(list, msg, wParam, lParam);
   ComboState& s = *keep;
   switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PaintDc p(list, wParam);
-      if (p.dc()) PaintList(list, p.dc(), s);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_SIZE: ListScrollBar(s); return 0;
     case WM_MOUSEMOVE:

@@ -8,6 +8,23 @@
 
 namespace tarn::win {
 
+bool CaptionMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font, BOOL erase,
+                    LRESULT* result) {
+  switch (msg) {
+    case WM_SETFONT:
+      *font = HandleFrom<HFONT>(wParam);
+      if (lParam) InvalidateRect(hwnd, nullptr, erase);
+      *result = 0;
+      return true;
+    case WM_GETFONT: *result = LRESULT(HandleValue(*font)); return true;
+    case WM_SETTEXT:
+      *result = DefWindowProc(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, erase);
+      return true;
+  }
+  return false;
+}
+
 int ControlId(HWND hwnd) { return int(GetWindowLongPtr(hwnd, GWLP_ID)); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)); }

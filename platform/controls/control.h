@@ -44,6 +44,12 @@ bool ControlPrologue(StateTable<State>& table, HWND hwnd, UINT msg, WPARAM wPara
                      LPARAM lParam, std::shared_ptr<State>* keep, PaintFn paint,
                      LRESULT* result);
 
+// The font and text messages of a control that draws its caption in a font of its own:
+// WM_SETFONT (redrawn when lParam asks), WM_GETFONT and WM_SETTEXT (redrawn, erasing as the
+// control's own redraws do). True when the message was one of them, with its answer in *result.
+bool CaptionMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font, BOOL erase,
+                    LRESULT* result);
+
 int ControlId(HWND hwnd);
 DWORD StyleOf(HWND hwnd);
 // WM_COMMAND to the parent with the control's id and the code.

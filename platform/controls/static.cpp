@@ -28,14 +28,6 @@ DWORD TypeOf(HWND hwnd) { return StyleOf(hwnd) & SS_TYPEMASK; }
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
-std::string TextOf(HWND hwnd) {
-  int n = GetWindowTextLength(hwnd);
-  std::string s(size_t(n) + 1, '\0');
-  GetWindowText(hwnd, s.data(), n + 1);
-  s.resize(size_t(n));
-  return s;
-}
-
 UINT TextFormat(DWORD style) {
   UINT f = DT_EXPANDTABS;
   switch (style & SS_TYPEMASK) {
@@ -58,7 +50,7 @@ UINT TextFormat(DWORD style) {
 void PaintText(HWND hwnd, HDC dc, const StaticState& s, RECT r) {
   HBRUSH back = ControlColour(hwnd, dc, WM_CTLCOLORSTATIC);
   if (back) FillRect(dc, &r, back);
-  std::string text = TextOf(hwnd);
+  std::string text = WindowText(hwnd);
   if (text.empty()) return;
   SelectObject(dc, ControlFont(s.font));
   SetBkMode(dc, TRANSPARENT);
@@ -152,17 +144,8 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result;
   if (ControlPrologue(States(), hwnd, msg, wParam, lParam, &keep, Paint, &result)) return result;
   StaticState& s = *keep;
+  if (CaptionMessage(hwnd, msg, wParam, lParam, &s.font, TRUE, &result)) return result;
   switch (msg) {
-    case WM_SETFONT:
-      s.font = HandleFrom<HFONT>(wParam);
-      if (lParam) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT: return LRESULT(HandleValue(s.font));
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      Redraw(hwnd);
-      return r;
-    }
     case WM_ENABLE:
       Redraw(hwnd);
       if (StyleOf(hwnd) & SS_NOTIFY) NotifyCommand(hwnd, wParam ? STN_ENABLE : STN_DISABLE);

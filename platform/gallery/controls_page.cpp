@@ -32,14 +32,6 @@ void Say(const std::string& ansi) {
   fflush(stdout);
 }
 
-std::string TextOf(HWND hwnd) {
-  int n = GetWindowTextLength(hwnd);
-  std::string s(size_t(n) + 1, '\0');
-  GetWindowText(hwnd, s.data(), n + 1);
-  s.resize(size_t(n));
-  return s;
-}
-
 std::string ItemText(HWND tree, HTREEITEM item) {
   char buf[128] = {};
   TVITEM it;
@@ -65,7 +57,7 @@ int VisibleItems(HWND tree) {
 void Command(WPARAM w, LPARAM l) {
   HWND from = HandleFrom<HWND>(uintptr_t(l));
   int id = LOWORD(w), code = HIWORD(w);
-  if (id == kEdit && code == EN_CHANGE) Say("texto: " + TextOf(from));
+  if (id == kEdit && code == EN_CHANGE) Say("texto: " + WindowText(from));
   if (id == kButton && code == BN_CLICKED) Say("boton: Aceptar");
   if ((id == kCheck || id == kRadio) && code == BN_CLICKED) {
     Say("marca: " + std::to_string(SendMessage(from, BM_GETCHECK, 0, 0)));

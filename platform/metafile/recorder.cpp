@@ -244,11 +244,12 @@ void EmfRecorder::Stretch(RECT dest, DWORD rop, const std::vector<uint8_t>& dib,
   dest = MR(dest);
   auto* r = Append<StretchBltRecord>(EMR_STRETCHBLT, sizeof(StretchBltRecord) + dib.size());
   RECT n = Normal(dest);
-  r->bounds = {n.left, n.top, n.right - 1, n.bottom - 1};
+  // In 64 bits: the corners of a far destination are apart by more than an int holds.
+  r->bounds = {n.left, n.top, Saturate(int64_t(n.right) - 1), Saturate(int64_t(n.bottom) - 1)};
   r->xDest = dest.left;
   r->yDest = dest.top;
-  r->cxDest = dest.right - dest.left;
-  r->cyDest = dest.bottom - dest.top;
+  r->cxDest = Saturate(int64_t(dest.right) - dest.left);
+  r->cyDest = Saturate(int64_t(dest.bottom) - dest.top);
   r->rop = rop;
   r->xformSrc = {1, 0, 0, 1, 0, 0};
   r->bkColorSrc = bk & 0xFFFFFF;

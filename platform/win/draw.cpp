@@ -285,8 +285,8 @@ static uint32_t PatternPixel(DeviceContext& dc, bool mono, int x, int y) {
 static void MapSpan(const DcState& st, int* x, int* y, int* w, int* h) {
   if (!Mapped(st)) return;
   int x0 = MapX(st, *x), y0 = MapY(st, *y);
-  *w = MapX(st, double(*x) + *w) - x0;
-  *h = MapY(st, double(*y) + *h) - y0;
+  *w = Saturate(int64_t(MapX(st, double(*x) + *w)) - x0);
+  *h = Saturate(int64_t(MapY(st, double(*y) + *h)) - y0);
   *x = x0;
   *y = y0;
 }
@@ -302,10 +302,14 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
   if (ddc->recorder) {
     // Pixels go into the record as a DIB; a pattern-only operation carries none.
     std::vector<uint8_t> dib;
-    if (sdc) dib = DibFromDc(*sdc, std::min(sx, sx + sw), std::min(sy, sy + sh), std::abs(sw), std::abs(sh));
+    if (sdc) {
+      int left = Saturate(std::min<int64_t>(sx, int64_t(sx) + sw));
+      int top = Saturate(std::min<int64_t>(sy, int64_t(sy) + sh));
+      dib = DibFromDc(*sdc, left, top, std::abs(sw), std::abs(sh));
+    }
     if (useSrc && dib.empty()) return false;
-    ddc->recorder->Stretch({x, y, x + w, y + h}, rop, dib, std::abs(sw), std::abs(sh),
-                           sdc ? sdc->st.bk : 0);
+    RECT dest{x, y, Saturate(int64_t(x) + w), Saturate(int64_t(y) + h)};
+    ddc->recorder->Stretch(dest, rop, dib, std::abs(sw), std::abs(sh), sdc ? sdc->st.bk : 0);
     return true;
   }
   MapSpan(ddc->st, &x, &y, &w, &h);
@@ -325,16 +329,18 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
     sp.data = copy.data();
   }
   bool usePat = RopUsesPattern(rop);
-  int dx0 = x + ddc->st.viewport.x + dt.origin.x, dy0 = y + ddc->st.viewport.y + dt.origin.y;
-  int sx0 = sdc ? sx + sdc->st.viewport.x + st.origin.x : 0;
-  int sy0 = sdc ? sy + sdc->st.viewport.y + st.origin.y : 0;
+  // Origins in 64 bits: a far position plus the viewport must not wrap onto the surface.
+  int64_t dx0 = int64_t(x) + ddc->st.viewport.x + dt.origin.x;
+  int64_t dy0 = int64_t(y) + ddc->st.viewport.y + dt.origin.y;
+  int64_t sx0 = sdc ? int64_t(sx) + sdc->st.viewport.x + st.origin.x : 0;
+  int64_t sy0 = sdc ? int64_t(sy) + sdc->st.viewport.y + st.origin.y : 0;
   uint32_t srcBk = sdc ? PixelOf(sdc->st.bk) & 0xFFFFFF : 0;
   uint32_t dstText = PixelOf(ddc->st.text) & 0xFFFFFF, dstBk = PixelOf(ddc->st.bk) & 0xFFFFFF;
   int aw = std::abs(w), ah = std::abs(h);
   // Only the rows and columns that land on the surface are visited, however large the blit.
-  auto span = [](int origin, bool reversed, int count, int limit, int* first, int* last) {
-    int64_t a = reversed ? int64_t(origin) - limit : -int64_t(origin);
-    int64_t b = reversed ? int64_t(origin) : int64_t(limit) - origin;
+  auto span = [](int64_t origin, bool reversed, int count, int limit, int* first, int* last) {
+    int64_t a = reversed ? origin - limit : -origin;
+    int64_t b = reversed ? origin : limit - origin;
     *first = int(std::clamp<int64_t>(a, 0, count));
     *last = int(std::clamp<int64_t>(b, 0, count));
   };
@@ -342,21 +348,23 @@ static bool Blit(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, 
   span(dy0, h < 0, ah, dp.height, &jFirst, &jLast);
   span(dx0, w < 0, aw, dp.width, &iFirst, &iLast);
   for (int j = jFirst; j < jLast; j++) {
-    int py = dy0 + (h < 0 ? -j - 1 : j);
-    if (py < 0 || py >= dp.height) continue;
+    int64_t qy = dy0 + (h < 0 ? -int64_t(j) - 1 : j);
+    if (qy < 0 || qy >= dp.height) continue;
+    int py = int(qy);
     for (int i = iFirst; i < iLast; i++) {
-      int px = dx0 + (w < 0 ? -i - 1 : i);
-      if (px < 0 || px >= dp.width || !cairo_region_contains_point(dt.clip, px, py)) continue;
+      int64_t qx = dx0 + (w < 0 ? -int64_t(i) - 1 : i);
+      if (qx < 0 || qx >= dp.width) continue;
+      int px = int(qx);
+      if (!cairo_region_contains_point(dt.clip, px, py)) continue;
       uint32_t* d = dp.at(px, py);
       uint32_t s = 0, top = 0xFF000000u;
       if (sp.valid()) {
         int si = sw == w ? i : int(int64_t(i) * std::abs(sw) / std::max(aw, 1));
         int sj = sh == h ? j : int(int64_t(j) * std::abs(sh) / std::max(ah, 1));
-        // In 64 bits: a far source origin plus the offset must not wrap onto the surface.
-        int64_t qx = int64_t(sx0) + (sw < 0 ? -int64_t(si) - 1 : si);
-        int64_t qy = int64_t(sy0) + (sh < 0 ? -int64_t(sj) - 1 : sj);
-        if (qx >= 0 && qy >= 0 && qx < sp.width && qy < sp.height) {
-          uint32_t raw = *sp.at(int(qx), int(qy));
+        int64_t rx = sx0 + (sw < 0 ? -int64_t(si) - 1 : si);
+        int64_t ry = sy0 + (sh < 0 ? -int64_t(sj) - 1 : sj);
+        if (rx >= 0 && ry >= 0 && rx < sp.width && ry < sp.height) {
+          uint32_t raw = *sp.at(int(rx), int(ry));
           s = raw & 0xFFFFFF;
           top = raw & 0xFF000000u;
         }

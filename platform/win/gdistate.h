@@ -3,7 +3,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +89,9 @@ inline POINT MapPoint(const DcState& s, POINT p) { return {MapX(s, p.x), MapY(s,
 inline RECT MapRect(const DcState& s, RECT r) {
   return {MapX(s, r.left), MapY(s, r.top), MapX(s, r.right), MapY(s, r.bottom)};
 }
+// A coordinate sum taken in 64 bits and held to the int range, so that a far origin plus an
+// offset cannot wrap round onto the surface.
+inline int Saturate(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 // A pen width or font height in logical units, as device units.
 inline int MapLength(double scale, int v) {
   if (v == 0) return 0;

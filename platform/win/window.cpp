@@ -752,6 +752,14 @@ int GetWindowTextLength(HWND hwnd) {
   return int(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+std::string WindowText(HWND hwnd) {
+  int n = GetWindowTextLength(hwnd);
+  std::string s(size_t(n) + 1, '\0');
+  GetWindowText(hwnd, s.data(), n + 1);
+  s.resize(size_t(n));
+  return s;
+}
+
 BOOL SetWindowText(HWND hwnd, const char* text) {
   if (!FindWindow(hwnd)) return FALSE;
   return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;

@@ -1,6 +1,8 @@
 // Window classes, the window tree, geometry, styles and window text.
 #pragma once
 
+#include <string>
+
 #include "platform/win/constants.h"
 
 namespace tarn::win {
@@ -59,6 +61,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
 int GetWindowText(HWND hwnd, char* buffer, int size);
 int GetWindowTextLength(HWND hwnd);
+// The whole window text, as GetWindowText gives it.
+std::string WindowText(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, const char* text);
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect);

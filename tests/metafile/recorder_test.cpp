@@ -2,6 +2,7 @@
 // the metafile handle calls.
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -150,6 +151,31 @@ TEST_F(MetafileTest, PageDrawingBecomesTheRecordsTheTranslationReads) {
   EXPECT_EQ(As<ValueRecord>(recs[17]).value, kStockFlag | BLACK_PEN);
   EXPECT_EQ(As<ValueRecord>(recs[18]).value, kStockFlag | SYSTEM_FONT);
   EXPECT_EQ(As<ValueRecord>(recs[15]).value, 2u);  // the pen's slot, given back
+  DeleteEnhMetaFile(mf);
+}
+
+// A blit far out: the destination's far corners lie past the int range, and the record holds
+// them to it instead of wrapping round to the other side of the page.
+TEST_F(MetafileTest, AFarBlitIsHeldToTheCoordinateRange) {
+  HDC dc = CreateEnhMetaFile(nullptr, nullptr, nullptr, nullptr);
+  HBITMAP bm = FourColours(dc);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBm = SelectObject(mem, bm);
+  StretchBlt(dc, INT_MAX - 10, INT_MIN + 10, 100, -100, mem, 0, 0, 2, 2, SRCCOPY);
+  SelectObject(mem, oldBm);
+  DeleteDC(mem);
+  DeleteObject(bm);
+  HENHMETAFILE mf = CloseEnhMetaFile(dc);
+  auto recs = Records(mf);
+  ASSERT_GE(recs.size(), 2u);
+  ASSERT_EQ(TypeOf(recs[1]), EMR_STRETCHBLT);
+  StretchBltRecord sb = As<StretchBltRecord>(recs[1]);
+  EXPECT_EQ(sb.xDest, INT_MAX - 10);
+  EXPECT_EQ(sb.cxDest, 10);
+  EXPECT_EQ(sb.yDest, INT_MIN + 10);
+  EXPECT_EQ(sb.cyDest, -10);
+  EXPECT_EQ(sb.bounds.right, INT_MAX - 1);
+  EXPECT_EQ(sb.bounds.top, INT_MIN);
   DeleteEnhMetaFile(mf);
 }
 

@@ -1,4 +1,5 @@
 // Painting, clipping, raster operations, text measurement and snapshots, checked by probes.
+#include <climits>
 #include <cstdio>
 
 #include "tests/platform/fixture.h"
@@ -233,6 +234,21 @@ TEST_F(PaintTest, RasterOperationsAndMonochromeConversion) {
   EXPECT_EQ(GetPixel(out, 2, 0), RGB(0, 0, 255));
   StretchBlt(out, 0, 0, 2, 1, colour, 2, 0, -2, 1, SRCCOPY);
   EXPECT_EQ(GetPixel(out, 0, 0), RGB(0, 0, 255));
+  // A far position plus a far viewport origin lies past the int range: the destination is
+  // nowhere near the surface, and a far source gives no pixels (wrapped round, both would land
+  // two pixels before the surface's first one).
+  SetPixel(out, 0, 0, RGB(1, 2, 3));
+  SetPixel(out, 1, 0, RGB(1, 2, 3));
+  SetViewportOrgEx(out, INT_MAX, 0, nullptr);
+  BitBlt(out, INT_MAX, 0, 4, 1, colour, 0, 0, SRCCOPY);
+  SetViewportOrgEx(out, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(out, 0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(out, 1, 0), RGB(1, 2, 3));
+  SetViewportOrgEx(colour, INT_MAX, 0, nullptr);
+  BitBlt(out, 0, 0, 4, 1, colour, INT_MAX, 0, SRCCOPY);
+  SetViewportOrgEx(colour, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(out, 2, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(out, 3, 0), RGB(0, 0, 0));
   // A bitmap selected into one DC cannot go into another; deletion waits for deselection.
   EXPECT_EQ(SelectObject(colour, ob), nullptr);
   EXPECT_TRUE(DeleteObject(red));
