@@ -562,9 +562,7 @@ void TApplication::hideOtherForms(TForm* main) {
   for (HWND h : shown) {
     if (!IsWindow(h)) continue;
     SendMessage(h, WM_SHOWWINDOW, FALSE, SW_PARENTCLOSING);
-    if (IsWindow(h))
-      SetWindowPos(h, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsWindow(h)) ShowWindow(h, SW_HIDE);  // hands the activation on, never to a hidden form
   }
 }
 
@@ -591,8 +589,8 @@ uint16_t TApplication::minimize() {
   TForm* f = mainForm.get();
   if (f && f->hwnd && IsWindowVisible(f->hwnd) && !IsWindowEnabled(f->hwnd)) return 0;  // a modal form is up
   if (f && f->hwnd) {
-    showWithoutAnimation(f->hwnd, SW_MINIMIZE);
     hideOtherForms(f);
+    if (f->hwnd) showWithoutAnimation(f->hwnd, SW_MINIMIZE);
   }
   return EventCall(onMinimize).run();
 }

@@ -311,7 +311,8 @@ TEST_F(Forms, TheMainFormsMinimiseIsTheApplicationsAndTheOtherFormsFollowIt) {
   };
   auto main = reinterpret_cast<win::HWND>(values[0]);
   win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
-  std::string log = states() + "| ";
+  win::HWND active = win::GetActiveWindow();
+  std::string log = states() + (active && !win::IsWindowVisible(active) ? "hidden active " : "") + "| ";
   win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
   log += states() + "| " + run("MINIMISELOG");
   EXPECT_EQ(log, "min hidden hidden | normal normal max | min restore");
