@@ -18,13 +18,6 @@ using namespace emf;
 
 namespace {
 
-template <typename T>
-T Field(const ENHMETARECORD* r) {
-  T v;
-  memcpy(&v, r, sizeof v);
-  return v;
-}
-
 class Player {
  public:
   Player(HDC hdc, const Header& h, const RECT& rect) : hdc_(hdc), table_(h.handles, nullptr) {
@@ -51,13 +44,13 @@ class Player {
   void Play(const ENHMETARECORD* r) {
     if (!EmfRecordValid(r, int(table_.size()))) return;
     switch (r->iType) {
-      case EMR_SETTEXTCOLOR: SetTextColor(hdc_, Field<ValueRecord>(r).value); break;
-      case EMR_SETBKCOLOR: SetBkColor(hdc_, Field<ValueRecord>(r).value); break;
-      case EMR_SETBKMODE: SetBkMode(hdc_, int(Field<ValueRecord>(r).value)); break;
-      case EMR_SETTEXTALIGN: SetTextAlign(hdc_, Field<ValueRecord>(r).value); break;
+      case EMR_SETTEXTCOLOR: SetTextColor(hdc_, RecordAs<ValueRecord>(r).value); break;
+      case EMR_SETBKCOLOR: SetBkColor(hdc_, RecordAs<ValueRecord>(r).value); break;
+      case EMR_SETBKMODE: SetBkMode(hdc_, int(RecordAs<ValueRecord>(r).value)); break;
+      case EMR_SETTEXTALIGN: SetTextAlign(hdc_, RecordAs<ValueRecord>(r).value); break;
       case EMR_SAVEDC: SaveDC(hdc_); depth_++; break;
       case EMR_RESTOREDC: {
-        auto level = int32_t(Field<ValueRecord>(r).value);
+        auto level = int32_t(RecordAs<ValueRecord>(r).value);
         // Only levels this metafile saved itself can be restored.
         if (level < 0 && -level <= depth_) {
           RestoreDC(hdc_, level);
@@ -66,17 +59,17 @@ class Player {
         break;
       }
       case EMR_MOVETOEX: {
-        POINT p = Map(Field<PointRecord>(r).point);
+        POINT p = Map(RecordAs<PointRecord>(r).point);
         MoveToEx(hdc_, p.x, p.y, nullptr);
         break;
       }
       case EMR_LINETO: {
-        POINT p = Map(Field<PointRecord>(r).point);
+        POINT p = Map(RecordAs<PointRecord>(r).point);
         LineTo(hdc_, p.x, p.y);
         break;
       }
       case EMR_RECTANGLE: case EMR_ELLIPSE: case EMR_INTERSECTCLIPRECT: {
-        RectL box = Field<RectRecord>(r).box;
+        RectL box = RecordAs<RectRecord>(r).box;
         RECT b = Map(box);
         if (r->iType == EMR_RECTANGLE && NullPen() && box.right > box.left && box.bottom > box.top) {
           // Without a pen a rectangle covers its box less the last unit: that area scaled, as a
@@ -91,12 +84,12 @@ class Player {
         break;
       }
       case EMR_CREATEPEN: {
-        PenRecord p = Field<PenRecord>(r);
+        PenRecord p = RecordAs<PenRecord>(r);
         Put(p.handle, CreatePen(int(p.style), Width(p.width.x), p.colour));
         break;
       }
       case EMR_CREATEBRUSHINDIRECT: {
-        BrushRecord b = Field<BrushRecord>(r);
+        BrushRecord b = RecordAs<BrushRecord>(r);
         if (b.style == BS_PATTERN) b.style = BS_SOLID;  // the pattern is not in the record
         LOGBRUSH lb{b.style, b.colour, b.hatch};
         Put(b.handle, CreateBrushIndirect(&lb));
@@ -104,13 +97,13 @@ class Player {
       }
       case EMR_EXTCREATEFONTINDIRECTW: CreateFontRecord(r); break;
       case EMR_SELECTOBJECT: {
-        uint32_t index = Field<ValueRecord>(r).value;
+        uint32_t index = RecordAs<ValueRecord>(r).value;
         HGDIOBJ o = (index & kStockFlag) ? GetStockObject(int(index & ~kStockFlag)) : table_[index];
         if (o) SelectObject(hdc_, o);
         break;
       }
       case EMR_DELETEOBJECT: {
-        uint32_t index = Field<ValueRecord>(r).value;
+        uint32_t index = RecordAs<ValueRecord>(r).value;
         if (table_[index]) DeleteObject(table_[index]);
         table_[index] = nullptr;
         break;
@@ -170,7 +163,7 @@ class Player {
   }
 
   void Text(const ENHMETARECORD* r) {
-    TextRecord t = Field<TextRecord>(r);
+    TextRecord t = RecordAs<TextRecord>(r);
     auto* base = reinterpret_cast<const uint8_t*>(r);
     std::string text(t.chars, '?');
     std::vector<int> dx;
@@ -199,7 +192,7 @@ class Player {
   }
 
   void Stretch(const ENHMETARECORD* r) {
-    StretchBltRecord s = Field<StretchBltRecord>(r);
+    StretchBltRecord s = RecordAs<StretchBltRecord>(r);
     int x = X(s.xDest), y = Y(s.yDest);
     int w = X(double(s.xDest) + s.cxDest) - x, h = Y(double(s.yDest) + s.cyDest) - y;
     if (!s.cbBmiSrc) {

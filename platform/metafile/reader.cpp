@@ -12,13 +12,6 @@ using namespace emf;
 
 namespace {
 
-template <typename T>
-T Field(const ENHMETARECORD* r) {
-  T v;
-  memcpy(&v, r, sizeof v);
-  return v;
-}
-
 bool SlotOk(uint32_t index, int handles) { return index >= 1 && index < uint32_t(handles); }
 
 bool DibOk(const uint8_t* base, uint32_t size, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
@@ -61,16 +54,16 @@ bool EmfRecordValid(const ENHMETARECORD* record, int handles) {
       return need(sizeof(ValueRecord));
     case EMR_SELECTOBJECT: {
       if (!need(sizeof(ValueRecord))) return false;
-      uint32_t index = Field<ValueRecord>(record).value;
+      uint32_t index = RecordAs<ValueRecord>(record).value;
       if (index & kStockFlag) return (index & ~kStockFlag) <= 19;
       return SlotOk(index, handles);
     }
     case EMR_DELETEOBJECT:
-      return need(sizeof(ValueRecord)) && SlotOk(Field<ValueRecord>(record).value, handles);
+      return need(sizeof(ValueRecord)) && SlotOk(RecordAs<ValueRecord>(record).value, handles);
     case EMR_CREATEPEN:
-      return need(sizeof(PenRecord)) && SlotOk(Field<PenRecord>(record).handle, handles);
+      return need(sizeof(PenRecord)) && SlotOk(RecordAs<PenRecord>(record).handle, handles);
     case EMR_CREATEBRUSHINDIRECT:
-      return need(sizeof(BrushRecord)) && SlotOk(Field<BrushRecord>(record).handle, handles);
+      return need(sizeof(BrushRecord)) && SlotOk(RecordAs<BrushRecord>(record).handle, handles);
     case EMR_EXTCREATEFONTINDIRECTW: {
       if (!need(kMinFontRecord)) return false;
       uint32_t handle;
@@ -85,7 +78,7 @@ bool EmfRecordValid(const ENHMETARECORD* record, int handles) {
     case EMR_MODIFYWORLDTRANSFORM: return need(sizeof(ModifyTransformRecord));
     case EMR_EXTTEXTOUTW: {
       if (!need(sizeof(TextRecord))) return false;
-      TextRecord t = Field<TextRecord>(record);
+      TextRecord t = RecordAs<TextRecord>(record);
       if (t.chars > size) return false;
       if (t.offString < sizeof(TextRecord) || uint64_t(t.offString) + uint64_t(t.chars) * 2 > size) {
         return false;
@@ -95,7 +88,7 @@ bool EmfRecordValid(const ENHMETARECORD* record, int handles) {
     }
     case EMR_STRETCHBLT: {
       if (!need(sizeof(StretchBltRecord))) return false;
-      StretchBltRecord s = Field<StretchBltRecord>(record);
+      StretchBltRecord s = RecordAs<StretchBltRecord>(record);
       if (s.cbBmiSrc && (s.offBmiSrc < sizeof(StretchBltRecord) || s.cxSrc <= 0 || s.cySrc <= 0)) {
         return false;
       }

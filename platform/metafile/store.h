@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,14 @@
 namespace tarn::win {
 
 using MetafileBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A record's fixed part as its struct, copied out: records are aligned to 4 bytes only.
+template <typename T>
+T RecordAs(const ENHMETARECORD* r) {
+  T v;
+  memcpy(&v, r, sizeof v);
+  return v;
+}
 
 // The bytes of a live handle (their framing already checked), or null.
 MetafileBytes MetafileBits(HENHMETAFILE metafile);

@@ -625,16 +625,26 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int w, int h) 
   });
 }
 
+// The surface pixel of a logical point, taken in 64 bits so that a far point plus the viewport
+// cannot wrap onto the surface; false when it is off the surface or clipped away.
+static bool SurfacePixel(const DeviceContext& dc, const Target& t, const PixelAccess& p, int x,
+                         int y, int* px, int* py) {
+  int64_t qx = int64_t(MapX(dc.st, x)) + dc.st.viewport.x + t.origin.x;
+  int64_t qy = int64_t(MapY(dc.st, y)) + dc.st.viewport.y + t.origin.y;
+  if (!p.valid() || qx < 0 || qy < 0 || qx >= p.width || qy >= p.height) return false;
+  *px = int(qx);
+  *py = int(qy);
+  return cairo_region_contains_point(t.clip, *px, *py);
+}
+
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return CLR_INVALID;
   Target t = ResolveTarget(*dc);
   PixelAccess p = Pixels(t.surface);
-  int px = MapX(dc->st, x) + dc->st.viewport.x + t.origin.x;
-  int py = MapY(dc->st, y) + dc->st.viewport.y + t.origin.y;
+  int px, py;
   COLORREF result = CLR_INVALID;
-  if (p.valid() && px >= 0 && py >= 0 && px < p.width && py < p.height &&
-      cairo_region_contains_point(t.clip, px, py)) {
+  if (SurfacePixel(*dc, t, p, x, y, &px, &py)) {
     uint32_t v = PixelOf(colour);
     if (t.mono) v = (GetRValue(colour) * 30 + GetGValue(colour) * 59 + GetBValue(colour) * 11) / 100 >= 128
                         ? 0xFFFFFFFFu : 0xFF000000u;
@@ -652,13 +662,9 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!dc) return CLR_INVALID;
   Target t = ResolveTarget(*dc);
   PixelAccess p = Pixels(t.surface);
-  int px = MapX(dc->st, x) + dc->st.viewport.x + t.origin.x;
-  int py = MapY(dc->st, y) + dc->st.viewport.y + t.origin.y;
+  int px, py;
   COLORREF result = CLR_INVALID;
-  if (p.valid() && px >= 0 && py >= 0 && px < p.width && py < p.height &&
-      cairo_region_contains_point(t.clip, px, py)) {
-    result = ColourOf(*p.at(px, py));
-  }
+  if (SurfacePixel(*dc, t, p, x, y, &px, &py)) result = ColourOf(*p.at(px, py));
   FreeTarget(t);
   return result;
 }

@@ -448,30 +448,27 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   return CreateBrushIndirect(&lb);
 }
 
+// The text and background colours: resolved, recorded on a metafile DC, the old one returned.
+static COLORREF SwapColour(HDC hdc, COLORREF DcState::*slot, uint32_t record, COLORREF colour) {
+  DeviceContext* dc = FindDc(hdc);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->st.*slot;
+  dc->st.*slot = ResolveColour(colour);
+  if (dc->recorder) dc->recorder->Value(record, dc->st.*slot);
+  return old;
+}
+static COLORREF ColourIn(HDC hdc, COLORREF DcState::*slot) {
+  DeviceContext* dc = FindDc(hdc);
+  return dc ? dc->st.*slot : CLR_INVALID;
+}
 COLORREF SetTextColor(HDC hdc, COLORREF colour) {
-  DeviceContext* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  COLORREF old = dc->st.text;
-  dc->st.text = ResolveColour(colour);
-  if (dc->recorder) dc->recorder->Value(emf::EMR_SETTEXTCOLOR, dc->st.text);
-  return old;
+  return SwapColour(hdc, &DcState::text, emf::EMR_SETTEXTCOLOR, colour);
 }
-COLORREF GetTextColor(HDC hdc) {
-  DeviceContext* dc = FindDc(hdc);
-  return dc ? dc->st.text : CLR_INVALID;
-}
+COLORREF GetTextColor(HDC hdc) { return ColourIn(hdc, &DcState::text); }
 COLORREF SetBkColor(HDC hdc, COLORREF colour) {
-  DeviceContext* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  COLORREF old = dc->st.bk;
-  dc->st.bk = ResolveColour(colour);
-  if (dc->recorder) dc->recorder->Value(emf::EMR_SETBKCOLOR, dc->st.bk);
-  return old;
+  return SwapColour(hdc, &DcState::bk, emf::EMR_SETBKCOLOR, colour);
 }
-COLORREF GetBkColor(HDC hdc) {
-  DeviceContext* dc = FindDc(hdc);
-  return dc ? dc->st.bk : CLR_INVALID;
-}
+COLORREF GetBkColor(HDC hdc) { return ColourIn(hdc, &DcState::bk); }
 int SetBkMode(HDC hdc, int mode) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

@@ -249,6 +249,13 @@ TEST_F(PaintTest, RasterOperationsAndMonochromeConversion) {
   SetViewportOrgEx(colour, 0, 0, nullptr);
   EXPECT_EQ(GetPixel(out, 2, 0), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(out, 3, 0), RGB(0, 0, 0));
+  // A single far pixel likewise (INT_MIN twice would wrap round to the first one).
+  SetPixel(out, 0, 0, RGB(1, 2, 3));
+  SetViewportOrgEx(out, INT_MIN, 0, nullptr);
+  EXPECT_EQ(SetPixel(out, INT_MIN, 0, RGB(9, 9, 9)), CLR_INVALID);
+  EXPECT_EQ(GetPixel(out, INT_MIN, 0), CLR_INVALID);
+  SetViewportOrgEx(out, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(out, 0, 0), RGB(1, 2, 3));
   // A bitmap selected into one DC cannot go into another; deletion waits for deselection.
   EXPECT_EQ(SelectObject(colour, ob), nullptr);
   EXPECT_TRUE(DeleteObject(red));
