@@ -60,6 +60,7 @@ HandlerResult jumpNotEqualInt() {
   Item* lower = top(1);
   Item* upper = top();
   if (!(lower->type & ITEM_MASK_NUMERIC) || !(upper->type & ITEM_MASK_NUMERIC)) {
+    vm.pc += 2;  // a substitute goes on after the instruction, not in its operand
     return argumentError(OPN_EXACT_EQUAL, 2);
   }
   bool differ = asInteger(*lower) != asInteger(*upper);

@@ -158,7 +158,9 @@ HandlerResult setStatics() {
 HandlerResult allocStatics() {
   Symbol* sym = readSym();
   Item n = pop();
-  uint32_t count = (n.type & ITEM_MASK_NUMERIC) && numberOf(n) > 0 ? uint32_t(numberOf(n)) : 0;
+  double wanted = (n.type & ITEM_MASK_NUMERIC) ? numberOf(n) : 0;
+  // more than the area holds ends in its stack error; the conversion must not overflow
+  uint32_t count = wanted > 0 ? wanted < 4294967295.0 ? uint32_t(wanted) : UINT32_MAX : 0;
   reserveStatics(count);
   uint32_t offset = uint32_t(staticArea.end - staticArea.cursor) - 1;
   if (offset > 0xFFFF) fatalError(667);

@@ -11,7 +11,6 @@
 // messages; macro texts come from a fixed table too, so no text built at run time is
 // ever compiled.  The clock opcodes and the unbounded allocations are left out.
 #include <fcntl.h>
-#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,8 +28,12 @@
 #include "vm/console.h"
 #include "vm/hooks.h"
 #include "vm/isa/instruction_set.h"
+#include "vm/isa/listing.h"
 #include "vm/isa/verify.h"
 #include "vm/memory.h"
+
+// Present in a sanitizer build only.
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace {
 
@@ -102,13 +105,23 @@ const std::vector<Choice>& choices() {
 
 // One unit: an instruction (with EVENT_POLL before a backward jump), or raw bytes.
 struct Unit {
+  std::vector<uint8_t> pad;    // values pushed first, so the instruction finds its operands
   std::vector<uint8_t> bytes;  // the instruction without its jump operand
   int target = -1;             // unit index a jump goes to (the end: units.size())
   bool poll = false;
   std::vector<Unit> body;      // PUSH_BLOCK's code
   uint8_t blockParams = 0;
   bool block = false;
+  bool raw = false;
 };
+
+// The record index of a name of the module table (procedures first, then kNames).
+uint16_t recordOf(const char* name) {
+  for (size_t i = 0; i < countOf(kNames); ++i) {
+    if (std::strcmp(kNames[i], name) == 0) return uint16_t(1 + countOf(kProcedures) + i);
+  }
+  std::abort();
+}
 
 class Reader {
  public:
@@ -139,6 +152,7 @@ class Generator {
       std::vector<Unit> units = body(params + locals, 0, 64);
       Asm a;
       if (params + locals) a.frame(params, locals);
+      if (code.empty()) setErrorBlock(a, (header >> 4) & 3);
       emit(a, units, OP_END_PROC);
       code.push_back(a.finish());
     }
@@ -147,12 +161,33 @@ class Generator {
 
  private:
   // Units until the input ends, a 0xFF selector, or `limit` units.
+  // MAIN may first install an error block, so that errors need not end the run:
+  // 0 leaves the system's, 1 substitutes NIL, 2 answers .F. (default), 3 breaks.
+  static void setErrorBlock(Asm& a, int mode) {
+    if (mode == 0) return;
+    a.op(OP_PUSH_FUNCTION).u16(recordOf("ERRORBLOCK"));
+    a.block([mode](Asm& b) {
+      b.frame(1, 0);
+      if (mode == 1) b.op(OP_PUSH_NIL);
+      if (mode == 2) b.op(OP_PUSH_FALSE);
+      if (mode == 3) b.op(OP_PUSH_FUNCTION).u16(recordOf("BREAK")).local(OP_PUSH_LOCAL, 1).call(1);
+    });
+    a.doCall(1);
+  }
+
+  // The depth is followed along the straight line only; where paths meet with other
+  // depths the verifier refuses the module.
   std::vector<Unit> body(int frameCount, int depth, size_t limit) {
     std::vector<Unit> units;
+    int items = 0;
     while (units.size() < limit && !in_.done()) {
       uint8_t s = in_.next();
       if (s == 0xFF) break;
-      units.push_back(unit(s, frameCount, depth, units.size()));
+      Unit u = unit(s, frameCount, depth, units.size());
+      const StackEffect e = effectOf(u);
+      for (; items < e.pops; ++items) pushValue(u.pad);
+      items += e.pushes - e.pops;
+      units.push_back(std::move(u));
     }
     // jump targets chosen before the body's length was known stay inside it
     for (Unit& u : units) {
@@ -164,6 +199,7 @@ class Generator {
   Unit unit(uint8_t s, int frameCount, int depth, size_t index) {
     Unit u;
     if (s == 0xFE) {  // a raw byte: the verifier must refuse what it cannot check
+      u.raw = true;
       u.bytes.push_back(in_.next());
       return u;
     }
@@ -232,6 +268,47 @@ class Generator {
     return u;
   }
 
+  struct StackEffect {
+    int pops;
+    int pushes;
+  };
+
+  // As the verifier counts them: a KEEP jump's fall-through takes its operand.
+  static StackEffect effectOf(const Unit& u) {
+    if (u.block) return {0, 1};
+    if (u.raw) return {0, 0};
+    const uint8_t* p = u.bytes.data();
+    if (p[0] == OP_PUSH_STRING && u.bytes.size() > size_t(p[1]) + 3) {  // a macro unit
+      const InstructionInfo& info = instructionInfo(u.bytes.back());
+      return {info.pops - 1, info.pushes};  // the text is one of the operands
+    }
+    const InstructionInfo& info = instructionInfo(p[0]);
+    switch (p[0]) {
+      case OP_FRAME: return {0, 0};
+      case OP_WITH_OBJECT: return {p[1] == WITH_OBJECT_SET ? 1 : 0, 0};
+      case OP_JUMP_FALSE_KEEP: case OP_JUMP_TRUE_KEEP: return {1, 0};
+      default: break;
+    }
+    int pops = info.pops;
+    if (info.popsPerCount) pops += info.popsPerCount * (p[1] | (p[2] << 8));
+    return {pops, info.pushes};
+  }
+
+  // One value of a few kinds for an instruction that needs more operands.
+  void pushValue(std::vector<uint8_t>& out) {
+    Asm a;
+    switch (in_.next() % 6) {
+      case 0: a.op(OP_PUSH_ONE); break;
+      case 1: a.pushInt(7); break;
+      case 2: a.pushString("abc"); break;
+      case 3: a.op(OP_PUSH_TRUE); break;
+      case 4: a.op(OP_PUSH_NIL); break;
+      default: a.op(OP_PUSH_ONE).pushInt(2).withU16(OP_ARRAY_BUILD, 2); break;
+    }
+    const std::vector<uint8_t>& b = a.finish();
+    out.insert(out.end(), b.begin(), b.end());
+  }
+
   uint16_t u16Operand(uint8_t op, int frameCount) {
     uint8_t k = in_.next();
     if (k == 0xFF) return uint16_t(in_.next() | (in_.next() << 8));  // anything at all
@@ -253,6 +330,7 @@ class Generator {
     for (size_t i = 0; i < units.size(); ++i) {
       const Unit& u = units[i];
       a.bind(labels[i]);
+      a.raw(u.pad);
       if (u.poll) a.op(OP_EVENT_POLL);
       if (u.block) {
         a.block([&](Asm& inner) {
@@ -405,15 +483,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   harness.stdoutFd = dup(1);
   harness.stderrFd = dup(2);
   // reports of a crash inside a run go to the real standard error
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(harness.stderrFd)));
+  if (__sanitizer_set_report_fd) {
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(harness.stderrFd)));
+  }
   return harness.capture < 0 ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Generator g(data, size);
   std::vector<std::vector<uint8_t>> code = g.procedures(recordCount());
+  static const bool verbose = std::getenv("PCODE_FUZZ_VERBOSE") != nullptr;
   for (const std::vector<uint8_t>& c : code) {
-    if (verifyCode(c.data(), c.size(), recordCount())) return 0;  // refused at link time
+    CodeFault f = verifyCode(c.data(), c.size(), recordCount());
+    if (!f) continue;
+    if (verbose) std::fprintf(stderr, "refused: %s\n", f.reason);
+    return 0;  // refused at link time
+  }
+  if (verbose) {
+    std::vector<std::string> names{""};
+    for (const char* n : kProcedures) names.push_back(n);
+    for (const char* n : kNames) names.push_back(n);
+    for (size_t i = 0; i < code.size(); ++i) {
+      std::fprintf(stderr, "%s:\n%s", kProcedures[i],
+                   disassemble(code[i].data(), code[i].size(), names).c_str());
+    }
   }
   const Outcome first = runUnder(kLoops[0], code);
   for (size_t i = 1; i < countOf(kLoops); ++i) {
