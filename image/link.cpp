@@ -8,6 +8,7 @@
 #include "vm/isa/verify.h"
 #include "vm/memory.h"
 #include "vm/symtab.h"
+#include "vm/translate.h"
 
 extern "C" {
 extern tarn::NameRecord __start_tarn_symbols[] __attribute__((weak));
@@ -93,7 +94,10 @@ void verifyArea(const NameRecord* records, size_t count) {
     for (size_t i = start + 1; i < end; ++i) {
       const Function* fn = records[i].entry;
       if (!fn || fn->native || !fn->pcode || !fn->length || fn->module != table) continue;
-      if (!verifyCode(fn->pcode, fn->length, end - start)) image.verified.push_back(fn->pcode);
+      if (!verifyCode(fn->pcode, fn->length, end - start)) {
+        image.verified.push_back(fn->pcode);
+        noteTranslatable(fn->pcode, fn->length);
+      }
     }
     start = end;
   }
@@ -101,6 +105,7 @@ void verifyArea(const NameRecord* records, size_t count) {
 
 void verifyImage() {
   image.verified.clear();
+  forgetTranslations();
   for (const Area& m : image.modules) verifyArea(m.records, m.count);
   if (__start_tarn_symbols && __stop_tarn_symbols) {
     verifyArea(__start_tarn_symbols, size_t(__stop_tarn_symbols - __start_tarn_symbols));
@@ -134,6 +139,7 @@ void unlinkImage() {
   release(image.saved);
   procListFree(image.inits);
   procListFree(image.exits);
+  forgetTranslations();
   image = Image{};
 }
 

@@ -15,6 +15,7 @@
 #include "vm/hooks.h"
 #include "vm/memvar.h"
 #include "vm/opcodes.h"
+#include "vm/translate.h"
 
 namespace tarn {
 
@@ -283,6 +284,8 @@ void interpreterReset() {
   ++dispatch.generation;
   const char* mode = std::getenv("TARN_INTERP");
   dispatch.plain = mode && std::strcmp(mode, "plain") == 0;
+  // TARN_INTERP=bytes: the threaded loop without translations (to compare the two)
+  setTranslationEnabled(!(mode && std::strcmp(mode, "bytes") == 0));
 }
 
 }  // namespace tarn

@@ -17,46 +17,19 @@
 #include <cstring>
 
 #include "vm/block.h"
+#include "vm/call_records.h"
 #include "vm/dispatch.h"
 #include "vm/gc.h"
 #include "vm/hooks.h"
+#include "vm/loop_support.h"
 #include "vm/interp.h"
 #include "vm/opcode.h"
 #include "vm/send_site.h"
 #include "vm/settings.h"
+#include "vm/translate.h"
 
 namespace tarn {
-namespace {
 
-inline uint16_t operandU16(const uint8_t* at) { return uint16_t(at[0] | (at[1] << 8)); }
-
-inline bool plainNumber(uint16_t type) { return type == ITEM_INTEGER || type == ITEM_DOUBLE; }
-
-inline uint16_t decimalsOf(const Item& it) { return it.type == ITEM_DOUBLE ? it.d : 0; }
-
-inline uint16_t capped(uint32_t decimals) { return uint16_t(decimals > 9 ? 9 : decimals); }
-
-// The same three-way order the comparison handler uses (a NaN orders as equal).
-template <typename T>
-inline int order(T x, T y) {
-  return x < y ? -1 : x > y ? 1 : 0;
-}
-
-// An array index as ARRAY_GET reads it from the stack; 0 when unusable.
-inline uint32_t indexOf(const Item& it) {
-  if (it.type & ITEM_INTEGER) return it.v.i > 0 ? uint32_t(it.v.i) : 0;
-  if (it.type & ITEM_DOUBLE) return it.v.n >= 1 && it.v.n < 4294967296.0 ? uint32_t(it.v.n) : 0;
-  return 0;
-}
-
-inline Item* elementAt(const Item& array, uint32_t index) {
-  GcBlock* b = array.v.gc;
-  if (!b || index - 1 >= b->length) return nullptr;
-  return &b->items[index - 1];
-}
-
-// The calling sequence's halves kept out of the loop's body, which stays small enough
-// for its registers to stay registers.
 [[gnu::noinline]] Item* enterCall(uint16_t argc, CallerState& saved) {
   return enterFrame(argc, saved);
 }
@@ -65,25 +38,20 @@ inline Item* elementAt(const Item& array, uint32_t index) {
   leaveFrame(frame, saved, kind, status);
 }
 
-// What run() and the calling sequence keep across a call that runs in line.
-struct CallRecord {
-  Item* frame;
-  CallerState saved;
-  const uint8_t* returnPc;
-  const NameRecord* module;
-  CallKind kind;
-  uint8_t running;
-  uint8_t method;  // a send's method body: 0 none, 1 answering its value, 2 answering self
-};
-// Shared by nested loops: each uses the records above the count it found on entry.
-// Past the last one, calls nest through the handler as before.
-constexpr int kCallRecords = 4096;
 CallRecord callRecords[kCallRecords];
 int callRecordsUsed = 0;
 
-}  // namespace
-
+// Translated code runs in its own loop; the rest, and everything with TARN_INTERP=bytes,
+// in this one.
 HandlerResult threadedLoop() {
+  if (translationEnabled()) {
+    if (Translation* t = translationHolding(vm.pc)) return translatedLoop(t);
+  }
+  return byteLoop();
+}
+
+HandlerResult byteLoop() {
+  using namespace loop;
   // label table, rebuilt whenever a handler is installed
   static const void* table[256];
   static uint32_t builtFor = 0;

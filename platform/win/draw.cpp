@@ -534,11 +534,16 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   });
 }
 
+// On a metafile DC a rectangle or an ellipse is one record; true when it was recorded.
+static bool RecordedBox(HDC hdc, uint32_t type, const RECT& box) {
+  DeviceContext* d = FindDc(hdc);
+  if (!d || !d->recorder) return false;
+  d->recorder->Box(type, box, PenWidthOf(*d));
+  return true;
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-  if (DeviceContext* d = FindDc(hdc); d && d->recorder) {
-    d->recorder->Box(emf::EMR_RECTANGLE, {left, top, right, bottom}, PenWidthOf(*d));
-    return TRUE;
-  }
+  if (RecordedBox(hdc, emf::EMR_RECTANGLE, {left, top, right, bottom})) return TRUE;
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
     RECT m = MapRect(dc.st, {left, top, right, bottom});
     RECT r{std::min(m.left, m.right), std::min(m.top, m.bottom), std::max(m.left, m.right),
@@ -577,10 +582,7 @@ static void EllipsePath(cairo_t* cr, double l, double t, double r, double b) {
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-  if (DeviceContext* d = FindDc(hdc); d && d->recorder) {
-    d->recorder->Box(emf::EMR_ELLIPSE, {left, top, right, bottom}, PenWidthOf(*d));
-    return TRUE;
-  }
+  if (RecordedBox(hdc, emf::EMR_ELLIPSE, {left, top, right, bottom})) return TRUE;
   return Draw(hdc, [&](cairo_t* cr, DeviceContext& dc) {
     RECT m = MapRect(dc.st, {left, top, right, bottom});
     EllipsePath(cr, m.left, m.top, m.right - 1, m.bottom - 1);

@@ -496,25 +496,26 @@ UINT SetTextAlign(HDC hdc, UINT align) {
   if (dc->recorder) dc->recorder->Value(emf::EMR_SETTEXTALIGN, align);
   return old;
 }
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
+// The viewport, brush and window origins: the old one out, the new one in.
+static BOOL SwapOrigin(HDC hdc, POINT DcState::*slot, int x, int y, POINT* old) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc) return FALSE;
-  if (old) *old = dc->st.viewport;
-  dc->st.viewport = {x, y};
+  if (old) *old = dc->st.*slot;
+  dc->st.*slot = {x, y};
   return TRUE;
 }
-BOOL GetViewportOrgEx(HDC hdc, POINT* out) {
+static BOOL OriginIn(HDC hdc, POINT DcState::*slot, POINT* out) {
   DeviceContext* dc = FindDc(hdc);
   if (!dc || !out) return FALSE;
-  *out = dc->st.viewport;
+  *out = dc->st.*slot;
   return TRUE;
 }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) {
+  return SwapOrigin(hdc, &DcState::viewport, x, y, old);
+}
+BOOL GetViewportOrgEx(HDC hdc, POINT* out) { return OriginIn(hdc, &DcState::viewport, out); }
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) {
-  DeviceContext* dc = FindDc(hdc);
-  if (!dc) return FALSE;
-  if (old) *old = dc->st.brushOrg;
-  dc->st.brushOrg = {x, y};
-  return TRUE;
+  return SwapOrigin(hdc, &DcState::brushOrg, x, y, old);
 }
 
 // ---- map modes ----
@@ -546,19 +547,10 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) { return SetExtent(hdc, x,
 BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) { return SetExtent(hdc, x, y, old, false); }
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) {
-  DeviceContext* dc = FindDc(hdc);
-  if (!dc) return FALSE;
-  if (old) *old = dc->st.windowOrg;
-  dc->st.windowOrg = {x, y};
-  return TRUE;
+  return SwapOrigin(hdc, &DcState::windowOrg, x, y, old);
 }
 
-BOOL GetWindowOrgEx(HDC hdc, POINT* out) {
-  DeviceContext* dc = FindDc(hdc);
-  if (!dc || !out) return FALSE;
-  *out = dc->st.windowOrg;
-  return TRUE;
-}
+BOOL GetWindowOrgEx(HDC hdc, POINT* out) { return OriginIn(hdc, &DcState::windowOrg, out); }
 
 BOOL GetWindowExtEx(HDC hdc, SIZE* out) {
   DeviceContext* dc = FindDc(hdc);

@@ -1,6 +1,7 @@
-# Runs one xBase program under the threaded loop and under the plain handler loop
-# (TARN_INTERP=plain) and requires the same standard output, standard error and
-# exit code.  PRG may name several modules separated by "|", the first module first.
+# Runs one xBase program under the threaded loop over translated code, under the
+# threaded loop over the bytes alone (TARN_INTERP=bytes) and under the plain handler
+# loop (TARN_INTERP=plain), and requires the same standard output, standard error and
+# exit code of each.  PRG may name several modules separated by "|", the first module first.
 string(REPLACE "|" ";" modules "${PRG}")
 list(GET modules 0 first)
 get_filename_component(name ${first} NAME_WE)
@@ -9,7 +10,7 @@ set(input /dev/null)
 if(EXISTS ${dir}/${name}.in)
   set(input ${dir}/${name}.in)
 endif()
-foreach(mode threaded plain)
+foreach(mode threaded bytes plain)
   file(REMOVE_RECURSE ${WORKDIR}/${mode})
   file(MAKE_DIRECTORY ${WORKDIR}/${mode})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TARN_INTERP=${mode} ${TARN} run ${modules}
@@ -17,14 +18,16 @@ foreach(mode threaded plain)
                   INPUT_FILE ${input}
                   OUTPUT_VARIABLE out_${mode} ERROR_VARIABLE err_${mode} RESULT_VARIABLE rc_${mode})
 endforeach()
-if(NOT rc_threaded STREQUAL rc_plain)
-  message(FATAL_ERROR "${name}: exit code ${rc_threaded} threaded, ${rc_plain} plain\n${err_threaded}")
-endif()
-if(NOT out_threaded STREQUAL out_plain)
-  file(WRITE ${WORKDIR}/threaded.out "${out_threaded}")
-  file(WRITE ${WORKDIR}/plain.out "${out_plain}")
-  message(FATAL_ERROR "${name}: standard output differs (see ${WORKDIR})")
-endif()
-if(NOT err_threaded STREQUAL err_plain)
-  message(FATAL_ERROR "${name}: standard error differs\nthreaded:\n${err_threaded}\nplain:\n${err_plain}")
-endif()
+foreach(mode threaded bytes)
+  if(NOT rc_${mode} STREQUAL rc_plain)
+    message(FATAL_ERROR "${name}: exit code ${rc_${mode}} ${mode}, ${rc_plain} plain\n${err_${mode}}")
+  endif()
+  if(NOT out_${mode} STREQUAL out_plain)
+    file(WRITE ${WORKDIR}/${mode}.out "${out_${mode}}")
+    file(WRITE ${WORKDIR}/plain.out "${out_plain}")
+    message(FATAL_ERROR "${name}: standard output differs, ${mode} and plain (see ${WORKDIR})")
+  endif()
+  if(NOT err_${mode} STREQUAL err_plain)
+    message(FATAL_ERROR "${name}: standard error differs\n${mode}:\n${err_${mode}}\nplain:\n${err_plain}")
+  endif()
+endforeach()
