@@ -521,6 +521,12 @@ Outcome runUnder(const char* loop, const std::vector<std::vector<uint8_t>>& code
 
 size_t recordCount() { return 1 + countOf(kProcedures) + countOf(kNames); }
 
+// Each loop spends its own native stack on a call, so deep recursion runs out of it
+// at other depths: a run that ends that way is not compared.
+bool endedByStackExhaustion(const Outcome& o) {
+  return o.ended && o.output.find("Error no recuperable 667") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -565,6 +571,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (size_t i = 1; i < countOf(kLoops); ++i) {
     Outcome other = runUnder(kLoops[i], code);
+    if (endedByStackExhaustion(first) || endedByStackExhaustion(other)) continue;
     if (other.output != first.output || other.ended != first.ended ||
         other.status != first.status) {
       reportMismatch(kLoops[0], first, kLoops[i], other);
