@@ -10,6 +10,7 @@
 namespace tarn {
 
 struct Translation;
+union XOp;
 
 struct CallRecord {
   Item* frame;
@@ -17,6 +18,7 @@ struct CallRecord {
   const uint8_t* returnPc;
   const NameRecord* module;
   Translation* translation;  // the caller's, when it runs translated
+  XOp* returnOp;             // ... and its operation after the call
   CallKind kind;
   uint8_t running;
   uint8_t method;  // a send's method body: 0 none, 1 answering its value, 2 answering self

@@ -18,9 +18,14 @@ namespace {
 constexpr uint32_t kCollectGrowth = 4000000;
 constexpr uint32_t kMaxCollectGrowth = 0x40000000;
 
+// Values whose descriptor is a large block are kept on two lists (live, and old while
+// marking: what marking does not move to live is dead).  The small ones, most values,
+// are on no list: the sweep walks the slabs in address order and frees those marking
+// did not reach, so it never follows a chain of scattered blocks.
 struct Collector {
   GcBlock* live = nullptr;
   GcBlock* old = nullptr;
+  uint32_t values = 0;  // collectable values in existence
   uint8_t mark = 1;
   uint32_t growth = kCollectGrowth;
   uint32_t collections = 0;
@@ -28,16 +33,25 @@ struct Collector {
 Collector gc;
 static_assert(CollectionTrigger{}.allowance == kCollectGrowth);
 
+// The list links of a large value, in front of its GcBlock.
+struct ValueLinks {
+  GcBlock* prev;
+  GcBlock* next;
+};
+constexpr size_t kLinkBytes = sizeof(ValueLinks);
+ValueLinks& links(GcBlock* b) { return reinterpret_cast<ValueLinks*>(b)[-1]; }
+
 void pushLive(GcBlock* b) {
-  b->prev = nullptr;
-  b->next = gc.live;
-  if (gc.live) gc.live->prev = b;
+  links(b).prev = nullptr;
+  links(b).next = gc.live;
+  if (gc.live) links(gc.live).prev = b;
   gc.live = b;
 }
 
 void unlinkOld(GcBlock* b) {
-  if (b->prev) b->prev->next = b->next; else gc.old = b->next;
-  if (b->next) b->next->prev = b->prev;
+  ValueLinks& l = links(b);
+  if (l.prev) links(l.prev).next = l.next; else gc.old = l.next;
+  if (l.next) links(l.next).prev = l.prev;
 }
 
 bool danglingStackReference(const Item* it) {
@@ -57,8 +71,10 @@ void reach(Item* it) {
   GcBlock* b = it->v.gc;
   if (!b || b->mark != gc.mark) return;
   b->mark = uint8_t(gc.mark ^ 3);  // 1 <-> 2
-  unlinkOld(b);
-  pushLive(b);
+  if (b->listed) {
+    unlinkOld(b);
+    pushLive(b);
+  }
   if (b->kind == GC_ARRAY || b->kind == GC_BLOCK) pending.push_back(b);
 }
 
@@ -75,7 +91,7 @@ void markItem(Item* it) {
   }
 }
 
-void freeBlock(GcBlock* b) {
+void freeContents(GcBlock* b) {
   switch (b->kind) {
     case GC_STRING:
       if (b->chars != inlineChars(b)) release(b->contents);
@@ -90,7 +106,27 @@ void freeBlock(GcBlock* b) {
     default:
       break;
   }
-  release(b);
+}
+
+void freeBlock(GcBlock* b) {
+  freeContents(b);
+  release(b->listed ? static_cast<void*>(&links(b)) : b);
+  --gc.values;
+}
+
+// A small value marking did not reach still has the old mark.
+bool deadSmall(void* block) {
+  auto* b = static_cast<GcBlock*>(block);
+  if (b->mark != gc.mark) return false;
+  if (b->kind != GC_STRING_REF && (b->kind != GC_STRING || b->chars != inlineChars(b))) freeContents(b);
+  --gc.values;
+  return true;
+}
+
+bool anySmall(void* block) {
+  freeContents(static_cast<GcBlock*>(block));
+  --gc.values;
+  return true;
 }
 
 void markRoots() {
@@ -103,26 +139,37 @@ void markRoots() {
 
 GcBlock* newGcBlock(uint8_t kind, uint32_t extra) {
   collectIfDue();
-  auto* b = static_cast<GcBlock*>(allocate(sizeof(GcBlock) + size_t(extra)));
-  std::memset(b, 0, sizeof(GcBlock));
+  size_t n = sizeof(GcBlock) + size_t(extra);
+  GcBlock* b;
+  if (n <= kLargestSmallBlock) {
+    b = static_cast<GcBlock*>(allocateValue(n));
+    std::memset(b, 0, sizeof(GcBlock));
+  } else {
+    auto* l = static_cast<ValueLinks*>(allocate(kLinkBytes + n));
+    b = reinterpret_cast<GcBlock*>(l + 1);
+    std::memset(b, 0, sizeof(GcBlock));
+    b->listed = 1;
+    pushLive(b);
+  }
   b->kind = kind;
   b->mark = gc.mark;
-  pushLive(b);
+  ++gc.values;
   return b;
 }
 
 CollectionTrigger collectionTrigger;
 
 void collectDue() {
-  if (!gc.live) return;
+  if (gc.values == 0) return;
   gc.old = gc.live;
   gc.live = nullptr;
   if (evalStack.base) markRoots();
   while (gc.old) {
     GcBlock* b = gc.old;
-    gc.old = b->next;
+    gc.old = links(b).next;
     freeBlock(b);
   }
+  sweepSmallValues(deadSmall);
   gc.mark ^= 3;
   uint32_t last = bytesInUse();
   gc.growth = last < kCollectGrowth ? kCollectGrowth : last > kMaxCollectGrowth ? kMaxCollectGrowth : last;
@@ -143,9 +190,10 @@ void collectorRelease() {
   literalsRelease();
   while (gc.live) {
     GcBlock* b = gc.live;
-    gc.live = b->next;
+    gc.live = links(b).next;
     freeBlock(b);
   }
+  sweepSmallValues(anySmall);
   gc = Collector{};
   collectionTrigger = CollectionTrigger{};
 }

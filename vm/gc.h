@@ -1,7 +1,9 @@
 // Collectable values: strings, arrays and codeblocks, freed by mark & sweep.
 //
-// A GcBlock is the collector header followed by the value's descriptor;
-// Items point at the GcBlock.
+// A GcBlock is the collector's bytes (kind, mark) and the value's descriptor; Items
+// point at it.  Most GcBlocks are small blocks the sweep finds in the allocator's slabs;
+// a large one (a long string's characters follow it) also has the collector's list
+// links in the 16 bytes before it.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +24,22 @@ constexpr uint16_t ARRAY_HOME_RETURNED = 0x0002;
 
 struct BlockRecord;
 
+//   OFFSET  SIZE  FIELD
+//   0       1     kind
+//   1       1     mark
+//   2       1     listed (1: a large block, on the collector's lists)
+//   3       1     unused
+//   4       2     flags
+//   6       2     classHandle
+//   8       4     length
+//   12      4     capacity
+//   16      8     chars / items / block / contents
+//   24      8     nativePtr
 struct GcBlock {
   uint8_t kind;
   uint8_t mark;
-  GcBlock* prev;
-  GcBlock* next;
+  uint8_t listed;
+  uint8_t spare;
   // descriptor
   uint16_t flags;        // arrays: ARRAY_HOME_RETURNED on a detached-locals array
   uint16_t classHandle;  // arrays: 0 plain array, else the object's class
@@ -40,8 +53,9 @@ struct GcBlock {
   };
   void* nativePtr;  // objects: the bound native object
 };
+static_assert(sizeof(GcBlock) == 32, "a short string's descriptor and characters fit 48 bytes");
 
-// A new block on the collector's list; extra bytes follow the descriptor in the same
+// A new value; extra bytes follow the descriptor in the same
 // allocation (a string's characters).
 GcBlock* newGcBlock(uint8_t kind, uint32_t extra = 0);
 inline char* inlineChars(GcBlock* b) { return reinterpret_cast<char*>(b + 1); }

@@ -20,14 +20,18 @@ namespace {
 // Large blocks come from malloc and are linked into the all-blocks list; small ones
 // (strings, array contents, block records: most of what a program makes) come from
 // per-size free lists carved out of slabs, so making and freeing them costs a few
-// stores.  A free small block is poisoned for the address sanitizer, as freed
-// memory would be.
+// stores.  A free small block's bytes are poisoned for the address sanitizer, as freed
+// memory would be; its header stays readable, so a slab can be walked block by block
+// in address order (the collector's sweep of the small values).
 struct BlockHeader {
   uint32_t size;       // bytes asked for
-  uint32_t sizeClass;  // 0: a large block; else the small block's class
+  uint16_t sizeClass;  // 0: a large block; else the small block's class
+  uint16_t owner;      // small blocks: what holds it (kPlainBlock, kValueBlock, kFreeBlock)
   BlockHeader* next;   // large: the all-blocks list; small and free: the free list
   BlockHeader* prev;
 };
+
+enum : uint16_t { kPlainBlock = 0, kValueBlock = 1, kFreeBlock = 2 };
 
 constexpr uint32_t kGrain = 16;
 constexpr uint32_t kClasses = 32;  // small blocks hold up to 512 bytes
@@ -35,7 +39,8 @@ constexpr size_t kSlabBytes = 64 * 1024;
 
 struct Slab {
   Slab* next;
-  uint64_t pad;  // keeps the first block where a malloc'd one would be
+  uint64_t used;  // bytes carved (the newest slab: up to the cursor); 16 bytes in all
+                  // keep the first block where a malloc'd one would be
 };
 
 struct Allocator {
@@ -72,6 +77,8 @@ uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGr
   if (size_t(heap.end - heap.cursor) < footprint) {
     auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
     if (!slab) fatalError(5304);
+    if (heap.slabs) heap.slabs->used = uint64_t(heap.cursor - reinterpret_cast<char*>(heap.slabs + 1));
+    slab->used = 0;
     slab->next = heap.slabs;
     heap.slabs = slab;
     heap.cursor = reinterpret_cast<char*>(slab + 1);
@@ -83,7 +90,7 @@ uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGr
   return h;
 }
 
-[[gnu::always_inline]] inline void* allocateSmall(size_t n) {
+[[gnu::always_inline]] inline void* allocateSmall(size_t n, uint16_t owner) {
   uint32_t c = classOf(n);
   BlockHeader* h = heap.freeBlocks[c];
   if (h) {
@@ -94,7 +101,8 @@ uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGr
     TARN_UNPOISON(h, sizeof(BlockHeader));
   }
   h->size = uint32_t(n);
-  h->sizeClass = c;
+  h->sizeClass = uint16_t(c);
+  h->owner = owner;
   TARN_UNPOISON(h + 1, n);
   heap.smallInUse += uint32_t(n);
   count(int64_t(n));
@@ -104,19 +112,21 @@ uint32_t classOf(size_t n) { return n == 0 ? 1 : uint32_t((n + kGrain - 1) / kGr
 [[gnu::always_inline]] inline void releaseSmall(BlockHeader* h) {
   heap.smallInUse -= h->size;
   count(-int64_t(h->size));
+  h->owner = kFreeBlock;
   h->next = heap.freeBlocks[h->sizeClass];
   heap.freeBlocks[h->sizeClass] = h;
-  TARN_POISON(h, sizeof(BlockHeader) + size_t(h->sizeClass) * kGrain);
+  TARN_POISON(h + 1, size_t(h->sizeClass) * kGrain);
 }
 
 bool small(size_t n) { return n <= kClasses * kGrain; }
+static_assert(kClasses * kGrain == kLargestSmallBlock);
 
 }  // namespace
 
 HeapCounters heapCounters;
 
 void* allocate(size_t n) {
-  if (small(n)) return allocateSmall(n);
+  if (small(n)) return allocateSmall(n, kPlainBlock);
   if (n > 0xFFFFFFE0u - sizeof(BlockHeader)) fatalError(5304);
   auto* h = static_cast<BlockHeader*>(std::malloc(n + sizeof(BlockHeader)));
   if (!h) fatalError(5304);
@@ -131,7 +141,7 @@ void* allocate(size_t n) {
 // start-up cost nothing until they are used.
 void* allocateZeroed(size_t n) {
   if (small(n)) {
-    void* p = allocateSmall(n);
+    void* p = allocateSmall(n, kPlainBlock);
     std::memset(p, 0, n);
     return p;
   }
@@ -186,6 +196,23 @@ void release(void* p) {
   count(-int64_t(h->size));
   unlink(h);
   std::free(h);
+}
+
+void* allocateValue(size_t n) {
+  if (small(n)) return allocateSmall(n, kValueBlock);
+  return allocate(n);
+}
+
+void sweepSmallValues(bool (*dead)(void* block)) {
+  for (Slab* slab = heap.slabs; slab; slab = slab->next) {
+    char* p = reinterpret_cast<char*>(slab + 1);
+    char* end = slab == heap.slabs ? heap.cursor : p + slab->used;
+    while (p < end) {
+      auto* h = reinterpret_cast<BlockHeader*>(p);
+      p += sizeof(BlockHeader) + size_t(h->sizeClass) * kGrain;
+      if (h->owner == kValueBlock && dead(h + 1)) releaseSmall(h);
+    }
+  }
 }
 
 uint32_t releaseAllBlocks() {

@@ -12,6 +12,14 @@ void* allocateZeroed(size_t n);
 void* reallocate(void* p, size_t n);
 void release(void* p);
 
+// The largest block that comes from the slabs.
+constexpr size_t kLargestSmallBlock = 512;
+// A collectable value's descriptor block; when it is small, sweepSmallValues finds it.
+void* allocateValue(size_t n);
+// Asks dead about every small descriptor block, in address order, and frees those it
+// answers true for (dead frees whatever else the value holds).
+void sweepSmallValues(bool (*dead)(void* block));
+
 // The allocator's counters, read in line by the collection test.
 struct HeapCounters {
   uint32_t inUse = 0;

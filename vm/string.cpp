@@ -160,12 +160,19 @@ Item characterString(unsigned char c) {
 }
 
 Item makeString(const char* chars, uint32_t len) {
-  if (len <= 1) {
-    *returnSlot() = len ? characterString(uint8_t(chars[0])) : emptyString();
-    return *returnSlot();
-  }
-  copyChars(freshString(len), chars, len);
+  *returnSlot() = newText(chars, len);
   return *returnSlot();
+}
+
+Item newText(const char* chars, uint32_t len) {
+  if (len <= 1) return len ? characterString(uint8_t(chars[0])) : emptyString();
+  if (len > kMaxStringLength) fatalError(5304);
+  GcBlock* b = newGcBlock(GC_STRING, len + 1);
+  b->chars = inlineChars(b);
+  b->chars[len] = 0;
+  b->length = len;
+  copyChars(b->chars, chars, len);
+  return stringItem(b, len);
 }
 
 void pushCopy(const char* chars, uint32_t len) {

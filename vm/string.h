@@ -20,6 +20,9 @@ void newStringRef(const char* chars, uint32_t len);
 // A new string Item holding a copy (also left in the ReturnSlot).  Strings are values
 // nobody writes into once made, so an empty or one-character copy is a shared value.
 Item makeString(const char* chars, uint32_t len);
+// The same without the ReturnSlot: the caller stores the Item before anything else can
+// collect (an in-line function replacing its operands).
+Item newText(const char* chars, uint32_t len);
 // The one-character string c: one shared value per byte, never freed.
 Item characterString(unsigned char c);
 void pushCopy(const char* chars, uint32_t len);

@@ -115,6 +115,7 @@ class Translator {
         case OP_LINE: kind = XK_LINE; x.op.a.u = u16At(p + 1); break;
         case OP_PUSH_LOCAL: kind = XK_PUSH_LOCAL; x.op.a.u = u16At(p + 1); break;
         case OP_POP_LOCAL: kind = XK_POP_LOCAL; x.op.a.u = u16At(p + 1); break;
+        case OP_PUSH_OUTER_LOCAL: kind = XK_PUSH_OUTER_LOCAL; x.op.a.u = u16At(p + 1); break;
         case OP_PUSH_STATIC: kind = XK_PUSH_STATIC; x.op.a.u = u16At(p + 1); break;
         case OP_POP_STATIC: kind = XK_POP_STATIC; x.op.a.u = u16At(p + 1); break;
         case OP_PUSH_INT:
@@ -171,6 +172,7 @@ class Translator {
       if (kind == XK_SEND || kind == XK_EVAL_BLOCK || kind == XK_DO || kind == XK_CALL) {
         x.op.a.u = u16At(p + 1);
         t_.ops[off + 1].site = CallSite{};
+        t_.ops[off + 2].op.a.p = nullptr;  // the callee's first operation, found on the first call
       }
     }
     set(off, kind);

@@ -28,7 +28,7 @@ namespace tarn {
   X(PUSH_SYMBOL) X(EVENT_POLL) X(DUP) X(POP) X(POP_RETURN) X(PLUS) X(MINUS) X(MULT) X(DIVIDE)   \
   X(INC) X(DEC) X(NOT) X(COMPARE) X(COMPARE_JUMP) X(JUMP) X(JUMP_FALSE) X(JUMP_TRUE)            \
   X(ARRAY_GET) X(ARRAY_GET_AT) X(ARRAY_PUT) X(PUSH_SELF) X(SET_STATICS) X(FRAME) X(SEND)        \
-  X(EVAL_BLOCK) X(DO) X(CALL) X(END)
+  X(EVAL_BLOCK) X(DO) X(CALL) X(END) X(PUSH_OUTER_LOCAL)
 // The fused ones.  LL_ and LC_: a local, then a local (LL) or a constant (LC), then an
 // operator; _POP: the result stored into a local; _JUMP: a comparison and a conditional
 // jump.  L_INC_POP, L_DEC_POP: a local plus or minus one into a local.  TL_ and TC_: the

@@ -197,6 +197,11 @@ leave:
     frame = vm.frame;
     module = vm.module;
     t = rec.translation;
+    // back at the operation after the call, unless a recovery moved PC
+    if (t && vm.pc == rec.returnPc && t->generation == d.generation) [[likely]] {
+      op = rec.returnOp;
+      DISPATCH();
+    }
     goto resume;
   }
   return status;
@@ -220,6 +225,7 @@ call: {
   if (site.key != callee) [[unlikely]] {
     site.key = callee;
     site.target = translationHolding(callee->pcode);
+    op[2].op.a.p = nullptr;
   }
   if (!site.target) goto x_GENERIC;
   target = site.target;
@@ -280,6 +286,7 @@ x_SEND: {
   if (site.key != callee) {
     site.key = callee;
     site.target = translationHolding(callee->pcode);
+    op[2].op.a.p = nullptr;
   }
   if (!site.target) goto x_GENERIC;
   target = site.target;
@@ -314,6 +321,7 @@ x_EVAL_BLOCK: {
   if (site.key != code) {
     site.key = code;
     site.target = translationHolding(code);
+    op[2].op.a.p = nullptr;
   }
   if (!site.target) goto x_GENERIC;
   target = site.target;
@@ -332,6 +340,7 @@ x_EVAL_BLOCK: {
 enter: {
   CallRecord& rec = callRecords[callRecordsUsed - 1];
   rec.returnPc = PC_OF(op) + 3;
+  rec.returnOp = op + 3;
   rec.module = module;
   rec.translation = t;
   rec.running = vm.running;
@@ -342,7 +351,23 @@ enter: {
   vm.module = module;
   frame = vm.frame;
   sp = evalStack.top;
+  XOp* site = op + 2;  // the callee's first operation, found once per site
   t = target;
+  if (t->generation == d.generation) [[likely]] {
+    if (!site->op.a.p) [[unlikely]] {
+      size_t off = size_t(entry - t->code);
+      if (off < t->length && t->starts[off]) {
+        XOp* first = t->ops + off;
+        // a procedure's opening LINE 0 finds the line the new frame already has
+        if (first->op.label == labels[XK_LINE] && first->op.a.u == 0) first += 3;
+        site->op.a.p = first;
+      }
+    }
+    if (site->op.a.p) [[likely]] {
+      op = static_cast<XOp*>(const_cast<void*>(site->op.a.p));
+      DISPATCH();
+    }
+  }
   vm.pc = entry;
   goto resume;
 }
@@ -357,6 +382,18 @@ x_LINE:
 x_PUSH_LOCAL: {
   Item* slot = frame + op->op.a.u + 1;
   if (slot > sp || sp >= limit) [[unlikely]] goto x_GENERIC;
+  copyItem(*++sp, *dereference(slot));
+  NEXT(3);
+}
+
+// A block's outer local while its home frame runs; a detached one, and every error, in
+// the handler.
+x_PUSH_OUTER_LOCAL: {
+  uint32_t home = vm.homeFrame;
+  uint64_t k = op->op.a.u;
+  if (home == kHomeDetached || k == 0 || sp >= limit) [[unlikely]] goto x_GENERIC;
+  Item* slot = evalStack.base + home + k + 1;
+  if (slot > limit) [[unlikely]] goto x_GENERIC;
   copyItem(*++sp, *dereference(slot));
   NEXT(3);
 }

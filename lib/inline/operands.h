@@ -36,9 +36,7 @@ inline void replaceOperands(uint32_t n, const Item& result) {
 
 // A new string holding the bytes, replacing the n operands.
 inline void replaceWithText(uint32_t n, std::string_view s) {
-  Item kept = *returnSlot();
-  Item t = makeString(s.data(), uint32_t(s.size()));
-  *returnSlot() = kept;
+  Item t = newText(s.data(), uint32_t(s.size()));  // the operands keep s alive until here
   replaceOperands(n, t);
 }
 

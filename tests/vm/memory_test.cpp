@@ -146,6 +146,62 @@ TEST_F(Memory, OneCharacterCopiesSurviveCollectionsAndCostNothing) {
   EXPECT_EQ(bytesInUse(), before);
 }
 
+// The sweep walks the slabs for small values and a list for large ones: with dead small
+// and large strings and arrays on every side, the count after each collection is
+// exactly that of the live values, and these stay intact.
+TEST_F(Memory, CollectionsKeepExactlyTheLiveValuesAmongManyDeadOnes) {
+  collect(true);
+  uint32_t before = bytesInUse();
+  Item* holder = NewHolder(nullptr);
+  *holder = newArray(300);
+  *ReturnSlot() = nilItem();
+  auto fill = [](uint32_t i, uint32_t len) {
+    char* p = newString(len);
+    for (uint32_t k = 0; k < len; ++k) p[k] = char('a' + (i + k) % 26);
+    return *ReturnSlot();
+  };
+  auto garbage = [&](uint32_t round) {
+    for (uint32_t i = 0; i < 300; ++i) {
+      fill(i, 2 + (i * 7 + round) % 900);  // small and large blocks
+      newArray(i % 40);
+      *ReturnSlot() = nilItem();
+    }
+  };
+  for (uint32_t i = 0; i < 300; ++i) {
+    if (i % 10 == 0) garbage(i);
+    Item s = fill(i, 2 + (i * 13) % 700);
+    *ReturnSlot() = nilItem();
+    if (i % 5 == 0) {  // some live values are arrays holding a string
+      Item* kept = NewHolder(&s);
+      Item a = newArray(3);
+      *ReturnSlot() = nilItem();
+      arraySet(a, 2, *kept);
+      ReleaseHolder(kept);
+      s = a;
+    }
+    arraySet(*holder, i + 1, s);
+  }
+  collect(true);
+  uint32_t live = bytesInUse();
+  for (uint32_t round = 1; round <= 3; ++round) {
+    garbage(round);  // reuses the freed blocks
+    collect(true);
+    EXPECT_EQ(bytesInUse(), live) << round;
+  }
+  for (uint32_t i = 0; i < 300; ++i) {
+    Item s = *arrayElement(*holder, i + 1);
+    if (i % 5 == 0) s = *arrayElement(s, 2);
+    uint32_t len = 2 + (i * 13) % 700;
+    ASSERT_EQ(stringLength(s), len) << i;
+    const char* p = stringChars(s);
+    for (uint32_t k = 0; k < len; ++k) ASSERT_EQ(p[k], char('a' + (i + k) % 26)) << i;
+    EXPECT_EQ(p[len], 0);
+  }
+  ReleaseHolder(holder);
+  collect(true);
+  EXPECT_EQ(bytesInUse(), before);
+}
+
 TEST_F(Memory, ArrayResizeNeverGoesNegative) {
   Item* holder = NewHolder(nullptr);
   *holder = newArray(2);

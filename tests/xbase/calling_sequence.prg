@@ -29,6 +29,7 @@ PROCEDURE Main()
    b := Nested(7)
    ? "nested:", Eval(Eval(b, 1)), Eval(Eval(b, 2))
 
+   ? "live home:", LiveHome(4)
    ? "type:", Type("Fails()"), Type("Three(1)"), ProcLine()
    ? "sequence:", Unwinds(), ProcLine()
    ? "depth:", Depth(1, 50)
@@ -73,6 +74,14 @@ STATIC FUNCTION Counter(start)
 STATIC FUNCTION Nested(base)
    LOCAL m := base
    RETURN {|k| m += k, {|| m += 1}}
+
+// Blocks evaluated while their home frame runs read and write its locals.
+STATIC FUNCTION LiveHome(n)
+   LOCAL total := 0, add := {|k| total += k * n}, i
+   FOR i := 1 TO 3
+      Eval(add, i)
+   NEXT
+   RETURN LTrim(Str(total)) + " " + LTrim(Str(Eval({|| Eval(add, 10) + n})))
 
 STATIC FUNCTION Fails()
    LOCAL x := "a"
