@@ -180,7 +180,8 @@ void FillSendSite(SendSite* site, Symbol* message, const Item* receiver, uint16_
   const Function* fn = entry->function;
   site->method = fn;
   site->kind = SITE_METHOD;
-  bool accessor = entry->scope == SCOPE_PUBLIC && lookup == own && entry->slot != 0;
+  // HIDDEN ones too: the site is kept for the module they were allowed for
+  bool accessor = entry->scope != SCOPE_PROTECTED && lookup == own && entry->slot != 0;
   if (fn->native == InstanceVarGetter && accessor && argc == 0) {
     site->kind = SITE_GET;
     site->slot = entry->slot;

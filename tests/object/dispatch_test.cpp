@@ -114,6 +114,9 @@ class CompiledClass : public Sends {
     module.procedure("CALLHIDDEN")
         .frame(1, 0).line(1).pushSymbol("HIDDEN").local(OP_PUSH_LOCAL, 1).withU16(OP_SEND, 0)
         .ret().end();
+    module.procedure("CALLPIN")
+        .frame(1, 0).line(1).pushSymbol("PIN").local(OP_PUSH_LOCAL, 1).withU16(OP_SEND, 0)
+        .ret().end();
   }
 
   void define() {
@@ -191,22 +194,32 @@ TEST_F(CompiledClass, ModuleScopeIsRefusedFromOtherModules) {
 // The sends of one place in the code share a cached answer; a HIDDEN method allowed
 // there for its own module must still be refused when the same place is reached with
 // another calling module (freed macro code reused at that address would be one).
-TEST_F(CompiledClass, AHiddenMethodCachedForItsModuleIsRefusedToAnother) {
+TEST_F(CompiledClass, HiddenEntriesCachedForTheirModuleAreRefusedToAnother) {
   define();
+  Item* pin = held(newArray(1));
+  *arrayElement(*pin, 1) = string("PIN");
+  call("__CLASSDAT", {h(), intItem(0), intItem(1), *pin, intItem(9)});
   Item* o = instance();
-  EXPECT_EQ(numberOf(call("CALLHIDDEN", {*o})), 5);
-  const uint8_t* code = findOrCreate("CALLHIDDEN")->entry->pcode;
-  ASSERT_EQ(code[12], OP_SEND);
-  const uint8_t* savedPc = vm.pc;
-  const NameRecord* savedModule = vm.module;
-  vm.pc = code + 15;  // as the loops leave PC while they resolve that SEND
-  vm.module = nullptr;
-  Item answer = send(*o, "HIDDEN");
-  vm.pc = savedPc;
-  vm.module = savedModule;
-  EXPECT_EQ(numberOf(answer), 7);
-  EXPECT_EQ(numberOf(send(err(), "GENCODE")), 13);
-  EXPECT_EQ(numberOf(call("CALLHIDDEN", {*o})), 5);
+  struct Case {
+    const char* procedure;
+    const char* message;
+    double allowed;
+  } cases[] = {{"CALLHIDDEN", "HIDDEN", 5}, {"CALLPIN", "PIN", 9}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(numberOf(call(c.procedure, {*o})), c.allowed) << c.message;
+    const uint8_t* code = findOrCreate(c.procedure)->entry->pcode;
+    ASSERT_EQ(code[12], OP_SEND);
+    const uint8_t* savedPc = vm.pc;
+    const NameRecord* savedModule = vm.module;
+    vm.pc = code + 15;  // as the loops leave PC while they resolve that SEND
+    vm.module = nullptr;
+    Item answer = send(*o, c.message);
+    vm.pc = savedPc;
+    vm.module = savedModule;
+    EXPECT_EQ(numberOf(answer), 7) << c.message;
+    EXPECT_EQ(numberOf(send(err(), "GENCODE")), 13) << c.message;
+    EXPECT_EQ(numberOf(call(c.procedure, {*o})), c.allowed) << c.message;
+  }
 }
 
 TEST_F(CompiledClass, UnknownAssignmentRaisesNoInstanceVariable) {

@@ -3,6 +3,7 @@ CLASS TVault
    METHOD New() CONSTRUCTOR
    METHOD Open()
    HIDDEN:
+   DATA cPin INIT "1234"
    METHOD Secret()
 ENDCLASS
 
@@ -10,7 +11,7 @@ METHOD New() CLASS TVault
    RETURN Self
 
 METHOD Open() CLASS TVault
-   RETURN ::Secret()
+   RETURN ::Secret() + " " + ::cPin
 
 METHOD Secret() CLASS TVault
    RETURN "secret"

@@ -20,6 +20,12 @@ PROCEDURE Main()
       ? t:Peek(w), e:GenCode, e:SubCode, e:Operation
    NEXT
 
+   // a HIDDEN variable answers sends from its own module (here too)
+   o := TSiteSafe():New(42)
+   FOR i := 1 TO 2
+      ? o:Code(), o:Bump(), o:nCode
+   NEXT
+
    // the same sends before and after the class changes
    o := TSitePoint():New(3, 4)
    FOR i := 1 TO 3
@@ -103,3 +109,23 @@ ENDCLASS
 METHOD New(n) CLASS TSiteThief
    Super:New(n)
    RETURN Self
+
+CLASS TSiteSafe
+   HIDDEN:
+   DATA nCode
+   EXPORTED:
+   METHOD New(n) CONSTRUCTOR
+   METHOD Code()
+   METHOD Bump()
+ENDCLASS
+
+METHOD New(n) CLASS TSiteSafe
+   ::nCode := n
+   RETURN Self
+
+METHOD Code() CLASS TSiteSafe
+   RETURN ::nCode
+
+METHOD Bump() CLASS TSiteSafe
+   ::nCode += 1
+   RETURN ::nCode
