@@ -532,6 +532,14 @@ uint16_t TApplication::terminate() {
 }
 
 namespace {
+// Marks the application's own minimise or restore for as long as it runs.
+struct StateChange {
+  explicit StateChange(bool& flag) : flag(flag), outer(flag) { flag = true; }
+  ~StateChange() { flag = outer; }
+  bool& flag;
+  bool outer;
+};
+
 // ShowWindow with the minimise animation switched off around the call when it was on.
 void showWithoutAnimation(HWND hwnd, int cmd) {
   ANIMATIONINFO info;
@@ -584,8 +592,15 @@ void TApplication::showOtherForms() {
   }
 }
 
+void TApplication::mainFormSized(bool minimised, bool wasMinimised) {
+  if (changingState || minimised == wasMinimised) return;
+  if (minimised) minimize();
+  else restore();
+}
+
 uint16_t TApplication::minimize() {
   if (window && IsIconic(window)) return 0;
+  StateChange change(changingState);
   TForm* f = mainForm.get();
   if (f && f->hwnd && IsWindowVisible(f->hwnd) && !IsWindowEnabled(f->hwnd)) return 0;  // a modal form is up
   if (f && f->hwnd) {
@@ -596,6 +611,7 @@ uint16_t TApplication::minimize() {
 }
 
 uint16_t TApplication::restore() {
+  StateChange change(changingState);
   TForm* f = mainForm.get();
   if (f && f->hwnd && IsIconic(f->hwnd)) showWithoutAnimation(f->hwnd, SW_RESTORE);
   if (f && f->windowState == 1 && !f->visible) {

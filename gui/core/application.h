@@ -40,6 +40,9 @@ class TApplication : public TOwnedObject {
   // Minimize / Restore: the main form stands in for the never-mapped application window.
   uint16_t minimize();
   uint16_t restore();
+  // The main form minimised or restored from outside (the window manager's own buttons):
+  // the application follows, as it does for the form's system menu.
+  void mainFormSized(bool minimised, bool wasMinimised);
   // Modal levels nest: each Disable keeps its own list, and Enable re-enables the innermost.
   void DisableTaskWindows(win::HWND except);
   void EnableTaskWindows();
@@ -63,6 +66,7 @@ class TApplication : public TOwnedObject {
   bool terminated = false;
   bool running = false;
   bool active = false;
+  bool changingState = false;  // inside minimize() / restore(): the main form's WM_SIZE is ours
   uint8_t priority = 0;
   std::string title;
   std::string exeName;

@@ -360,7 +360,11 @@ LRESULT TForm::WMSize(WPARAM wParam, LPARAM lParam) {
   LRESULT r = TWinControl::WMSize(wParam, lParam);
   if (!IsAlive(this, serial)) return r;
   fitMdiClient();
+  bool wasMinimised = windowState == 1;
   windowState = wParam == SIZE_MINIMIZED ? 1 : wParam == SIZE_MAXIMIZED ? 2 : 0;
+  TApplication* app = guiState().application;
+  if (app && app->mainForm.get() == this && hwnd)
+    app->mainFormSized(wParam == SIZE_MINIMIZED, wasMinimised);
   return r;
 }
 

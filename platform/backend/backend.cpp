@@ -60,7 +60,7 @@ void NativeCloseRequest(HWND hwnd) {
 // WM_SIZING), which may change the rectangle; a changed one is pushed back to the display.
 void NativeMoved(HWND hwnd, int x, int y) {
   Window* w = FindWindow(hwnd);
-  if (!w || w->parent || (w->rect.left == x && w->rect.top == y)) return;
+  if (!w || w->parent || (w->style & WS_MINIMIZE) || (w->rect.left == x && w->rect.top == y)) return;
   RECT proposed{x, y, x + (w->rect.right - w->rect.left), y + (w->rect.bottom - w->rect.top)};
   SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
   if (!FindWindow(hwnd)) return;
@@ -71,7 +71,7 @@ void NativeMoved(HWND hwnd, int x, int y) {
 
 void NativeResized(HWND hwnd, int width, int height) {
   Window* w = FindWindow(hwnd);
-  if (!w || w->parent) return;
+  if (!w || w->parent || (w->style & WS_MINIMIZE)) return;  // the iconic rectangle is ours
   if (w->rect.right - w->rect.left == width && w->rect.bottom - w->rect.top == height) return;
   RECT proposed{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height};
   constexpr WPARAM kBottomRightEdge = 8;  // WMSZ_BOTTOMRIGHT: the window manager drags a corner
@@ -80,6 +80,20 @@ void NativeResized(HWND hwnd, int width, int height) {
   int w2 = proposed.right - proposed.left, h2 = proposed.bottom - proposed.top;
   SetWindowPos(hwnd, nullptr, proposed.left, proposed.top, w2, h2, SWP_NOZORDER | SWP_NOACTIVATE);
   if ((w2 != width || h2 != height) && FindWindow(hwnd)) CurrentBackend().windowChanged(hwnd);
+}
+
+// The window is already iconic (or back) on the display; the layer follows as ShowWindow would,
+// so the window gets WM_SIZE and its owned windows their show states. Our own minimise echoed
+// back by the display finds the state already taken and does nothing.
+void NativeMinimized(HWND hwnd) {
+  Window* w = FindWindow(hwnd);
+  if (w && !w->parent && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE))
+    ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+void NativeRestored(HWND hwnd) {
+  Window* w = FindWindow(hwnd);
+  if (w && !w->parent && (w->style & WS_MINIMIZE)) ShowWindow(hwnd, SW_RESTORE);
 }
 
 void NativeFocus(HWND hwnd, bool gained) {

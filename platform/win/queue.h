@@ -26,6 +26,9 @@ void NativeCloseRequest(HWND hwnd);
 void NativeMoved(HWND hwnd, int x, int y);
 void NativeResized(HWND hwnd, int width, int height);
 void NativeFocus(HWND hwnd, bool gained);
+// The window manager's own minimise and restore buttons: no WM_SYSCOMMAND, only the show state.
+void NativeMinimized(HWND hwnd);
+void NativeRestored(HWND hwnd);
 
 // The next window, parents first, that has painting to do; paints pending frames on the way.
 HWND FindPaintTarget(HWND filter);

@@ -10,6 +10,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/win/input.h"
 #include "platform/win/message.h"
+#include "platform/win/queue.h"
 #include "platform/win/system.h"
 #include "platform/win/window.h"
 #include "tests/gui/xbase_fixture.h"
@@ -167,7 +168,9 @@ FUNCTION MinimiseSetUp()
    RETURN N(FORM1:Handle) + " " + N(t:Handle) + " " + N(z:Handle)
 
 FUNCTION MinimiseLog()
-   RETURN MINLOG
+   LOCAL c := MINLOG
+   MINLOG := ""
+   RETURN c
 
 // Each handle as STR() shows it.
 FUNCTION Handles()
@@ -310,12 +313,25 @@ TEST_F(Forms, TheMainFormsMinimiseIsTheApplicationsAndTheOtherFormsFollowIt) {
     return s;
   };
   auto main = reinterpret_cast<win::HWND>(values[0]);
-  win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
-  win::HWND active = win::GetActiveWindow();
-  std::string log = states() + (active && !win::IsWindowVisible(active) ? "hidden active " : "") + "| ";
-  win::SendMessage(main, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
-  log += states() + "| " + run("MINIMISELOG");
-  EXPECT_EQ(log, "min hidden hidden | normal normal max | min restore");
+  // the system menu sends WM_SYSCOMMAND; the window manager's own buttons change the state only
+  struct Way {
+    const char* name;
+    void (*minimise)(win::HWND);
+    void (*restore)(win::HWND);
+  } ways[] = {
+      {"system menu", [](win::HWND h) { win::SendMessage(h, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0); },
+       [](win::HWND h) { win::SendMessage(h, win::WM_SYSCOMMAND, win::SC_RESTORE, 0); }},
+      {"window manager", win::NativeMinimized, win::NativeRestored},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.minimise(main);
+    win::HWND active = win::GetActiveWindow();
+    std::string log = states() + (active && !win::IsWindowVisible(active) ? "hidden active " : "") + "| ";
+    way.restore(main);
+    log += states() + "| " + run("MINIMISELOG");
+    EXPECT_EQ(log, "min hidden hidden | normal normal max | min restore");
+  }
 }
 
 TEST_F(Forms, HandlesReachXbaseAsWholeNumbers) {

@@ -448,6 +448,8 @@ class SdlBackend : public Backend {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             NativeResized(hwnd, e.window.data1, e.window.data2);
             break;
+          case SDL_WINDOWEVENT_MINIMIZED: NativeMinimized(hwnd); break;
+          case SDL_WINDOWEVENT_RESTORED: NativeRestored(hwnd); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             focusGained_ = true;
             focusGainedAt_ = e.window.timestamp;
