@@ -1,7 +1,8 @@
 // Fuzzes the interpreter with p-code: the input is read as a module of up to four
 // procedures (instructions with operands drawn from the input), assembled, and run
-// under every loop when the link-time verifier accepts it.  Both loops must give the
+// under every loop when the link-time verifier accepts it.  The loops must give the
 // same output and the same end (normal, or the status of the termination path).
+// MAIN may first install an error block and make an object of a class of its own.
 //
 // The input language keeps runs finite and local: every backward jump is preceded
 // by EVENT_POLL and lands only on the start of a unit (a jump never enters the pair),
@@ -10,6 +11,7 @@
 // procedures, a few natives without side effects outside the process, memvars and
 // messages; macro texts come from a fixed table too, so no text built at run time is
 // ever compiled.  The clock opcodes and the unbounded allocations are left out.
+// PCODE_FUZZ_VERBOSE=1 lists each program, the verifier's verdict and what it printed.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -49,7 +51,10 @@ const char* const kProcedures[] = {"MAIN", "P1", "P2", "P3"};
 const char* const kNames[] = {
     "QOUT", "QQOUT", "LEN", "VALTYPE", "STR", "AADD", "ERRORBLOCK", "BREAK", "EVAL",
     "PROCNAME", "PROCLINE", "__QUIT", "ERRORLEVEL", "SUBSTR", "UPPER", "ACLONE", "PCOUNT",
-    "NOSUCHFUNC", "NVAL", "@NVAL", "CNAME", "CARGO", "CLASSNAME"};
+    "NOSUCHFUNC", "NVAL", "@NVAL", "CNAME", "CARGO", "CLASSNAME",
+    // a class of the program's own: an instance variable V and a method M run by P1
+    "__CLASSDEF", "__CLASSDAT", "__CLASSMET", "__CLASSOBJ", "NCLASS", "OOBJ", "V", "_V", "M",
+    "ERRORNEW", "SUBCODE", "_SUBCODE"};
 const char* const kTexts[] = {"", "A", "abc", "nVal", "@nVal", "  x  ", "&cName.x", "&nVal",
                               "1+2", "99.50", "19991231", "@!", "999.99", "ñandú", "\t", "P1"};
 // Only these texts reach the macro opcodes (and none has "&", so nothing is substituted).
@@ -89,7 +94,11 @@ constexpr uint8_t kMacroOps[] = {OP_MACRO_PUSH, OP_MACRO_POP, OP_MACRO_PUSH_ALIA
 struct Choice {
   uint8_t op;
   bool macro;
+  bool send = false;  // a message to OOBJ
 };
+
+const char* const kMessages[] = {"V", "_V", "M", "CLASSNAME", "CARGO", "SUBCODE", "_SUBCODE",
+                                 "EVAL", "NOSUCHFUNC"};
 
 const std::vector<Choice>& choices() {
   static const std::vector<Choice> list = [] {
@@ -98,6 +107,7 @@ const std::vector<Choice>& choices() {
       if (isOpcode(uint8_t(op)) && !leftOut(uint8_t(op))) c.push_back({uint8_t(op), false});
     }
     for (uint8_t op : kMacroOps) c.push_back({op, true});
+    for (int i = 0; i < 4; ++i) c.push_back({OP_SEND, false, true});
     return c;
   }();
   return list;
@@ -113,6 +123,7 @@ struct Unit {
   uint8_t blockParams = 0;
   bool block = false;
   bool raw = false;
+  bool send = false;  // pushes its message, receiver and arguments itself
 };
 
 // The record index of a name of the module table (procedures first, then kNames).
@@ -152,7 +163,10 @@ class Generator {
       std::vector<Unit> units = body(params + locals, 0, 64);
       Asm a;
       if (params + locals) a.frame(params, locals);
-      if (code.empty()) setErrorBlock(a, (header >> 4) & 3);
+      if (code.empty()) {
+        setErrorBlock(a, (header >> 4) & 3);
+        if (header & 0x40) makeObject(a);
+      }
       emit(a, units, OP_END_PROC);
       code.push_back(a.finish());
     }
@@ -173,6 +187,29 @@ class Generator {
       if (mode == 3) b.op(OP_PUSH_FUNCTION).u16(recordOf("BREAK")).local(OP_PUSH_LOCAL, 1).call(1);
     });
     a.doCall(1);
+  }
+
+  // MAIN may first make the class TFUZZ and an instance of it in the memvar OOBJ, so
+  // that sends reach a variable and a p-code method (P1 with the object as Self).
+  static void makeObject(Asm& a) {
+    auto function = [&a](const char* name) { a.op(OP_PUSH_FUNCTION).u16(recordOf(name)); };
+    auto memvar = [&a](uint8_t op, const char* name) { a.op(op).u16(recordOf(name)); };
+    auto nilBlock = [](Asm& b) { b.op(OP_PUSH_NIL); };
+    function("__CLASSDEF");
+    a.pushString("TFUZZ").block(nilBlock).call(2);
+    memvar(OP_POP_MEMVAR, "NCLASS");
+    function("__CLASSDAT");
+    memvar(OP_PUSH_MEMVAR, "NCLASS");
+    a.op(OP_PUSH_ZERO).op(OP_PUSH_ZERO).pushString("V").withU16(OP_ARRAY_BUILD, 1).pushInt(5);
+    a.doCall(5);
+    function("__CLASSMET");
+    memvar(OP_PUSH_MEMVAR, "NCLASS");
+    a.op(OP_PUSH_ONE).op(OP_PUSH_ZERO).pushString("M").block(nilBlock).pushString("P1");
+    a.doCall(6);
+    function("__CLASSOBJ");
+    memvar(OP_PUSH_MEMVAR, "NCLASS");
+    a.call(1);
+    memvar(OP_POP_MEMVAR, "OOBJ");
   }
 
   // The depth is followed along the straight line only; where paths meet with other
@@ -209,6 +246,18 @@ class Generator {
       Asm a;
       a.pushString(text).op(c.op);
       u.bytes = a.finish();
+      return u;
+    }
+    if (c.send) {
+      Asm a;
+      a.op(OP_PUSH_SYMBOL).u16(recordOf(kMessages[in_.next() % countOf(kMessages)]));
+      a.op(OP_PUSH_MEMVAR).u16(recordOf("OOBJ"));
+      uint8_t argc = in_.next() % 3;
+      std::vector<uint8_t> args;
+      for (uint8_t i = 0; i < argc; ++i) pushValue(args);
+      a.raw(args).withU16(OP_SEND, argc);
+      u.bytes = a.finish();
+      u.send = true;
       return u;
     }
     const uint8_t op = c.op;
@@ -277,6 +326,7 @@ class Generator {
   static StackEffect effectOf(const Unit& u) {
     if (u.block) return {0, 1};
     if (u.raw) return {0, 0};
+    if (u.send) return {0, 1};
     const uint8_t* p = u.bytes.data();
     if (p[0] == OP_PUSH_STRING && u.bytes.size() > size_t(p[1]) + 3) {  // a macro unit
       const InstructionInfo& info = instructionInfo(u.bytes.back());
@@ -471,6 +521,12 @@ Outcome runUnder(const char* loop, const std::vector<std::vector<uint8_t>>& code
 
 size_t recordCount() { return 1 + countOf(kProcedures) + countOf(kNames); }
 
+// Each loop spends its own native stack on a call, so deep recursion runs out of it
+// at other depths: a run that ends that way is not compared.
+bool endedByStackExhaustion(const Outcome& o) {
+  return o.ended && o.output.find("Error no recuperable 667") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -509,8 +565,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const Outcome first = runUnder(kLoops[0], code);
+  if (verbose) {
+    std::fprintf(stderr, "ended %d, status %d:\n%s\n", int(first.ended), first.status,
+                 first.output.c_str());
+  }
   for (size_t i = 1; i < countOf(kLoops); ++i) {
     Outcome other = runUnder(kLoops[i], code);
+    if (endedByStackExhaustion(first) || endedByStackExhaustion(other)) continue;
     if (other.output != first.output || other.ended != first.ended ||
         other.status != first.status) {
       reportMismatch(kLoops[0], first, kLoops[i], other);
