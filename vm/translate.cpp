@@ -17,6 +17,20 @@ struct Registry {
   bool sorted = true;
   Translation* last = nullptr;
   bool enabled = true;
+
+  void clear() {
+    for (Translation* t : all) {
+      delete[] t->ops;
+      delete[] t->starts;
+      delete[] t->sends;
+      delete t;
+    }
+    all.clear();
+    sorted = true;
+    last = nullptr;
+  }
+  // A process that ends without unlinking its image still gives the translations back.
+  ~Registry() { clear(); }
 };
 Registry registry;
 
@@ -279,17 +293,7 @@ void noteTranslatable(const uint8_t* code, uint32_t length) {
   registry.sorted = false;
 }
 
-void forgetTranslations() {
-  for (Translation* t : registry.all) {
-    delete[] t->ops;
-    delete[] t->starts;
-    delete[] t->sends;
-    delete t;
-  }
-  registry.all.clear();
-  registry.sorted = true;
-  registry.last = nullptr;
-}
+void forgetTranslations() { registry.clear(); }
 
 Translation* translationHolding(const uint8_t* pc) {
   Translation* last = registry.last;

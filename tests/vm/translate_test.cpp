@@ -10,6 +10,7 @@
 #include "vm/dispatch.h"
 #include "vm/errorword.h"
 #include "vm/interp.h"
+#include "vm/opcode.h"
 #include "vm/stack.h"
 #include "vm/symtab.h"
 #include "vm/translate.h"
@@ -182,6 +183,16 @@ TEST_F(Translated, HandlerInstalledAtRunTimeTakesOverFusedCode) {
   EXPECT_EQ(result("SUM").v.i, 12);
   registerOpcode(OP_PLUS, productInsteadOfSum);
   EXPECT_EQ(result("SUM").v.i, 35);
+}
+
+// A process may end without unlinking its image (a fuzzer does): the translations
+// noted at link time must not be left behind as leaks then.
+TEST(Translations, NotedAndNeverForgottenAreGivenBackAtExit) {
+  static const uint8_t code[] = {OP_PUSH_NIL, OP_END_PROC};
+  noteTranslatable(code, sizeof code);
+  const Translation* t = translationHolding(code + 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->code, code);
 }
 
 }  // namespace
