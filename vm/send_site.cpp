@@ -7,15 +7,11 @@
 namespace tarn {
 
 SendSite sendSites[size_t(1) << kSendSiteBits];
-uint32_t sendGeneration = 1;
+uint64_t sendGeneration = 1;
 
-void sendTablesChanged() {
-  if (++sendGeneration == 0) {
-    // after four billion changes a site filled long ago could match again: empty them
-    std::memset(sendSites, 0, sizeof sendSites);
-    sendGeneration = 1;
-  }
-}
+// Every site, in the table or held by a translated send, compares its generation with
+// this one; at 64 bits the counter cannot come round to a value a site was filled with.
+void sendTablesChanged() { ++sendGeneration; }
 
 void answerFromSiteSlowly(const SendSite& s, Item* receiver, Item* answer) {
   const Item& instance = *receiver;

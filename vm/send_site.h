@@ -49,7 +49,7 @@ enum : uint8_t {
 };
 
 struct SendSite {
-  uint32_t generation;        // sendGeneration when filled; 0: empty
+  uint64_t generation;        // sendGeneration when filled; 0: empty
   uint16_t classHandle;       // the receiver's class
   uint16_t lookupClass;       // and its lookup class (differs for Super)
   Symbol* message;
@@ -64,7 +64,7 @@ struct SendSite {
 };
 
 // Bumped by every class creation, method-table change and the freeing of the classes.
-extern uint32_t sendGeneration;
+extern uint64_t sendGeneration;  // 64 bits: it never wraps in the life of a process
 void sendTablesChanged();
 
 // The direct-mapped table: a hot loop's sends spread over it by their code addresses.
