@@ -54,7 +54,9 @@ xdotool mousemove $((ox + 250)) $((oy + 200)) click 1
 until_true printed "zoom 1" || fail "a click did not zoom in"
 shows 60 60 FFFFFF || fail "the normal-size panel"
 [ "$(colour now 451 300)" = 000000 ] || fail "the right shadow at the normal size"
-# a double click: its first press zooms in, the double click back out
+# a double click: its first press zooms in, the double click back out; it starts past the
+# double-click time (500 ms) of the click above, which would otherwise pair with its first press
+sleep 0.6
 xdotool click --repeat 2 --delay 80 1
 until_true lines "^zoom 1$" 2 || fail "a double click did not zoom back out"
 printed "zoom 2" || fail "the double click's first press did not zoom in"
