@@ -175,32 +175,15 @@ x_END:
 // that ran in line, which then treats the status as its CALL handler's result.
 leave:
   while (callRecordsUsed > callBase) {
-    CallRecord& rec = callRecords[--callRecordsUsed];
-    vm.pc = rec.returnPc;
-    vm.module = rec.module;
-    vm.running = rec.running;
-    --vm.depth;
-    if (rec.kind == CallKind::EvalBlock) {
-      if (status == 0) copyItem(*returnSlot(), *evalStack.top--);
-    } else if (rec.method) {
-      status = vmHooks().methodDone(status, rec.method == 2);
-    }
-    leaveCall(rec.frame, rec.saved, rec.kind, status);
-    if (status) {
-      status = vmErrorHook(status);
-      if (status) continue;
-    }
-    if (!vm.running) [[unlikely]] {
-      status = STATUS_OK;
-      continue;
-    }
+    CallerResume back;
+    if (!returnFromCall(status, back)) continue;
     sp = evalStack.top;
     frame = vm.frame;
     module = vm.module;
-    t = rec.translation;
+    t = back.translation;
     // back at the operation after the call, unless a recovery moved PC
-    if (t && vm.pc == rec.returnPc && t->generation == d.generation) [[likely]] {
-      op = rec.returnOp;
+    if (t && vm.pc == back.pc && t->generation == d.generation) [[likely]] {
+      op = back.op;
       DISPATCH();
     }
     goto resume;
